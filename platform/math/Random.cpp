@@ -40,7 +40,7 @@ float Random::Value() {
 float Random::Range(float min, float max) {
     float t = Value();
     if (t == 0.0f) return min;
-    
+    if (t == 1.0f) return max;
     // In double so that wide ranges do not overflow; the clamp keeps rounding inside the bounds.
     double v = static_cast<double>(min) + (static_cast<double>(max) - static_cast<double>(min)) * t;
     float r = static_cast<float>(v);

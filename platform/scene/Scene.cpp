@@ -19,6 +19,7 @@ Scene::Scene() : _scheduler(std::make_unique<Scheduler>()), _previous(gCurrent) 
 Scene::~Scene() {
     if (!_quitting) Quit();
     while (!_roots.empty()) DestroyNow(*_roots.back());
+    while (!_services.empty()) _services.pop_back();
     _scheduler.reset();
     if (gCurrent == this) gCurrent = _previous;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -12,6 +14,13 @@
 namespace mn {
 
 class Scheduler;
+
+/// A facility that lives as long as a scene (the physics world, the crowd, the tween runner).
+/// Services are torn down after every object of the scene, in reverse order of creation.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
 
 /// Moments of the frame that runtime facilities (physics, tweens, navigation, animation,
 /// rendering, input) fill with their own work. See Scene::RunFrame for the whole order.
@@ -73,6 +82,24 @@ public:
     bool IsQuitting() const { return _quitting; }
 
     Scheduler& scheduler() { return *_scheduler; }
+
+    /// The scene's service of type T, created on first use with `T(Scene&)`.
+    template <class T>
+    T& Service() {
+        for (auto& [type, service] : _services)
+            if (type == typeid(T)) return static_cast<T&>(*service);
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        _services.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return ref;
+    }
+    /// The service of type T if it exists, else null.
+    template <class T>
+    T* FindService() const {
+        for (auto& [type, service] : _services)
+            if (type == typeid(T)) return static_cast<T*>(service.get());
+        return nullptr;
+    }
     /// Number of frames run.
     uint64_t frameCount() const { return _frameCount; }
 
@@ -102,6 +129,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _roots;
     std::unique_ptr<Scheduler> _scheduler;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> _services;
     std::vector<ObjectId> _pendingFirstFrame;
     std::vector<ObjectId> _updates;
     std::vector<ObjectId> _fixedSteps;
