@@ -54,6 +54,15 @@ GameObject* Scene::CreatePrototypeChild(GameObject& parent, const std::string& n
     return raw;
 }
 
+GameObject* Scene::AdoptPrototype(GameObject& parent, std::unique_ptr<GameObject> child) {
+    MN_ASSERT(parent.IsPrototype() && child->IsPrototype() && !child->_parent, "templates adopt template roots");
+    GameObject* raw = child.get();
+    raw->_parent = &parent;
+    raw->transform().MarkStale();
+    parent._children.push_back(std::move(child));
+    return raw;
+}
+
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> out;
     out.reserve(_roots.size());
@@ -217,7 +226,8 @@ void Scene::DeactivateTree(GameObject& root) {
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_destroyRequested) return;
     MN_ASSERT(!object->IsPrototype(), "templates are not destroyed through the scene");
-    object->_destroyRequested = true;
+    // The whole subtree goes with it: nothing below runs again this frame.
+    object->VisitDepthFirst([](GameObject& o) { o._destroyRequested = true; });
     _destroyQueue.push_back({object->Id(), false});
 }
 

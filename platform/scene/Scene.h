@@ -55,6 +55,8 @@ public:
     /// Copies at a world position and rotation, under `parent` when given.
     GameObject* Instantiate(const GameObject& original, const Vector3& position,
                             const Quaternion& rotation, GameObject* parent = nullptr);
+    /// Makes template tree `child` the last child of template object `parent`.
+    static GameObject* AdoptPrototype(GameObject& parent, std::unique_ptr<GameObject> child);
     /// Copies a tree into a new template object (used when templates nest other templates).
     static std::unique_ptr<GameObject> ClonePrototype(const GameObject& original);
 

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
+#include "tests/support/Recorder.h"
+
+namespace mn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Recorder;
+
+/// A resource root in a temporary folder, filled by the test.
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("mn-templates-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        Resources::SetRoot(root.string());
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void Write(const std::string& path, const std::string& text) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / (path + ".json")) << text;
+    }
+    fs::path root;
+    Scene scene;
+};
+
+TEST_F(TemplateTest, NestedInstancesWithOverridesAndReferences) {
+    Write("Prefabs/Thing", R"({
+        "components": [{"type": "Recorder", "label": "thing", "peer": "."}],
+        "children": [{"name": "Child", "components": [{"type": "Recorder", "label": "child"}]}]
+    })");
+    Write("Level", R"({
+        "components": [{"type": "Recorder", "peer": "Inst/Child", "other": {"template": "Prefabs/Thing"}}],
+        "children": [{"template": "Prefabs/Thing", "name": "Inst", "position": [1, 0, 0],
+                      "overrides": {"Child/Recorder": {"counter": 3}, "Recorder": {"speed": 2.5}}}]
+    })");
+    auto level = Resources::LoadTemplate("Level");
+    ASSERT_TRUE(level) << level.ErrorMessage();
+    auto thing = Resources::LoadTemplate("Prefabs/Thing");
+    ASSERT_TRUE(thing);
+
+    GameObject* copy = scene.Instantiate(*level.Value());
+    auto* top = copy->GetComponent<Recorder>();
+    GameObject* inst = copy->FindChild("Inst");
+    ASSERT_NE(inst, nullptr);
+    auto* instRecorder = inst->GetComponent<Recorder>();
+    auto* child = copy->FindChild("Inst/Child")->GetComponent<Recorder>();
+
+    EXPECT_EQ(top->peer.Get(), child) << "paths resolve inside the copy";
+    EXPECT_EQ(instRecorder->peer.Get(), instRecorder) << "the nested template's own reference follows it";
+    EXPECT_EQ(top->other.Get(), thing.Value()) << "template references name the template";
+    EXPECT_EQ(child->counter, 3);
+    EXPECT_FLOAT_EQ(instRecorder->speed, 2.5f);
+    EXPECT_EQ(instRecorder->label, "thing");
+    EXPECT_EQ(inst->transform().localPosition(), Vector3(1, 0, 0));
+    // The template itself stays out of the scene and is never called.
+    EXPECT_EQ(scene.roots().size(), 1u);
+}
+
+TEST_F(TemplateTest, BrokenTemplatesNameTheFileAndPathAndLeaveNothing) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"BadJson", R"({"components": [})", "bad JSON"},
+        {"UnknownType", R"({"components": [{"type": "Nope"}]})", "/components/0/type: unknown component type 'Nope'"},
+        {"UnknownField", R"({"components": [{"type": "Recorder", "nope": 1}]})", "/components/0/nope: Recorder has no field"},
+        {"WrongType", R"({"components": [{"type": "Recorder", "counter": "x"}]})", "/components/0/counter: expected an integer"},
+        {"Dangling", R"({"children": [{"name": "A", "components": [{"type": "Recorder", "peer": "Missing"}]}]})",
+         "/children/0/components/0/peer: no object at 'Missing'"},
+        {"UnknownKey", R"({"chidlren": []})", "/chidlren: unknown key"},
+        {"MissingInstance", R"({"children": [{"template": "Nowhere"}]})", "/children/0: template 'Nowhere' not found"},
+        {"CycleA", R"({"children": [{"template": "CycleB"}]})", "cycle of template instances: CycleA -> CycleB -> CycleA"},
+    };
+    Write("CycleB", R"({"children": [{"template": "CycleA"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.name, c.text);
+        auto r = Resources::LoadTemplate(c.name);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.ErrorMessage().find(std::string(c.name) + ".json"), std::string::npos) << r.ErrorMessage();
+        EXPECT_NE(r.ErrorMessage().find(c.expected), std::string::npos) << r.ErrorMessage();
+        EXPECT_TRUE(scene.roots().empty());
+        // Nothing half-built was kept: loading again fails the same way.
+        EXPECT_FALSE(Resources::LoadTemplate(c.name));
+    }
+}
+
+TEST_F(TemplateTest, ResourcePathsStayBelowTheRoot) {
+    EXPECT_EQ(Resources::FullPath("../secret", ".json"), "");
+    EXPECT_EQ(Resources::FullPath("/etc/passwd", ""), "");
+    EXPECT_EQ(Resources::FullPath("Maps/../../x", ".json"), "");
+    EXPECT_EQ(Resources::FullPath("Maps/Map0", ".json"), root.string() + "/Maps/Map0.json");
+    EXPECT_FALSE(Resources::LoadJson("../etc"));
+}
+
+}  // namespace
+}  // namespace mn
