@@ -1,0 +1,91 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace mn {
+
+const char* Options::Usage() {
+    return "usage: marionette [options]\n"
+           "  --headless          no window: null renderer and audio, fixed frame time\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed S            seed of the random source (default 1)\n"
+           "  --data-dir DIR      folder of stored settings and analytics\n"
+           "  --assets DIR        resource root\n"
+           "  --scene TEMPLATE    template to load as the scene (default Scenes/Main)\n"
+           "  --input FILE        timed input events to play (JSON)\n"
+           "  --record FILE       write every input event with its frame (JSON)\n"
+           "  --ads none|simulated  advertisements unavailable or simulated\n"
+           "  --ab GROUP[,GROUP]  A/B test groups of this player\n"
+           "  --log FILE          also write the log to FILE\n"
+           "  --size WxH          window size (default 540x1170)\n"
+           "  --screenshot FILE   save the last frame as PNG\n"
+           "  --autoplay          the game plays itself\n"
+           "  --levels N          with --autoplay: play N levels, then stop\n"
+           "  --dev-keys          development keys V, B, N, K\n"
+           "  --help              this text\n";
+}
+
+static bool ParseInt(const char* s, int64_t& out) {
+    const char* end = s + std::strlen(s);
+    auto [p, ec] = std::from_chars(s, end, out);
+    return ec == std::errc() && p == end;
+}
+
+Result<Options> Options::Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) -> Result<void> {
+            if (i + 1 >= argc) return Error{"option " + arg + " needs a value"};
+            out = argv[++i];
+            if (out.empty()) return Error{"option " + arg + " needs a non-empty value"};
+            return {};
+        };
+        auto number = [&](int64_t& out, int64_t min, int64_t max) -> Result<void> {
+            std::string text;
+            if (auto r = value(text); !r) return r;
+            if (!ParseInt(text.c_str(), out) || out < min || out > max)
+                return Error{"option " + arg + ": '" + text + "' is not a number from " + std::to_string(min) +
+                             " to " + std::to_string(max)};
+            return {};
+        };
+        Result<void> r;
+        int64_t n = 0;
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--dev-keys") o.devKeys = true;
+        else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
+        else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }
+        else if (arg == "--levels") { r = number(n, 1, 100000); o.levels = static_cast<int>(n); }
+        else if (arg == "--data-dir") r = value(o.dataDir);
+        else if (arg == "--assets") r = value(o.assets);
+        else if (arg == "--scene") r = value(o.scene);
+        else if (arg == "--input") r = value(o.input);
+        else if (arg == "--record") r = value(o.record);
+        else if (arg == "--ab") r = value(o.ab);
+        else if (arg == "--log") r = value(o.log);
+        else if (arg == "--screenshot") r = value(o.screenshot);
+        else if (arg == "--ads") {
+            r = value(o.ads);
+            if (r && o.ads != "none" && o.ads != "simulated") r = Error{"option --ads: expected none or simulated"};
+        } else if (arg == "--size") {
+            std::string text;
+            r = value(text);
+            const size_t x = text.find('x');
+            int64_t w = 0, h = 0;
+            if (r && (x == std::string::npos || !ParseInt(text.substr(0, x).c_str(), w) ||
+                      !ParseInt(text.substr(x + 1).c_str(), h) || w < 64 || h < 64 || w > 8192 || h > 8192))
+                r = Error{"option --size: expected WxH, e.g. 540x1170"};
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            r = Error{"unknown option '" + arg + "'"};
+        }
+        if (!r) return r.GetError();
+    }
+    return o;
+}
+
+}  // namespace mn

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/base/Result.h"
+
+namespace mn {
+
+/// The command line of the game.
+struct Options {
+    bool headless = false;
+    int64_t frames = -1;  // < 0: until the game ends (window) or a default (headless)
+    uint32_t seed = 1;
+    std::string dataDir;
+    std::string assets;
+    std::string input;
+    std::string record;
+    std::string ads = "simulated";
+    std::string ab;
+    std::string log;
+    std::string scene = "Scenes/Main";
+    std::string screenshot;
+    int width = 540;
+    int height = 1170;
+    bool devKeys = false;
+    bool autoplay = false;
+    int levels = 0;
+    bool help = false;
+
+    /// Reads argv; a bad argument gives an error that says which and why.
+    static Result<Options> Parse(int argc, char** argv);
+    static const char* Usage();
+};
+
+}  // namespace mn
