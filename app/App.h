@@ -28,6 +28,8 @@ public:
 
 private:
     void Shutdown();
+    /// The game state, the stored level and the current step, on stdout.
+    void PrintSummary() const;
 
     Options _options;
     std::unique_ptr<Scene> _scene;

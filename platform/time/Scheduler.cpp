@@ -95,7 +95,9 @@ bool Scheduler::Ready(const Entry& e) const {
     switch (e.wait.kind) {
         case WaitSpec::Kind::None:
         case WaitSpec::Kind::NextFrame: return true;
-        case WaitSpec::Kind::Seconds: return Time::time() - e.start >= e.wait.seconds;
+        case WaitSpec::Kind::Seconds:
+            // Scaled time must also have moved: a paused game holds even a zero wait.
+            return Time::time() - e.start >= e.wait.seconds && Time::time() > e.start;
         case WaitSpec::Kind::RealSeconds: return Time::unscaledTime() - e.start >= e.wait.seconds;
         case WaitSpec::Kind::EndOfFrame:
         case WaitSpec::Kind::Until: return false;

@@ -18,7 +18,7 @@ public:
     static float unscaledTime() { return S().unscaledTime; }
     static float fixedDeltaTime() { return FIXED_DELTA; }
     static float timeScale() { return S().scale; }
-    static void SetTimeScale(float scale) { S().scale = scale < 0 ? 0 : scale; }
+    static void SetTimeScale(float scale) { S().scale = scale >= 0 ? scale : 0; }
     static uint64_t frameCount() { return S().frame; }
     static bool inFixedStep() { return S().inFixedStep; }
 

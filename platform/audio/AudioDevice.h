@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+
+namespace mn {
+
+class AudioClip;
+
+/// Where sound effects go: the speakers (SDL) or a recorder (headless runs, tests).
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    /// Starts one voice of `clip` now. `volume` >= 0 (1 = as recorded); `pitch` > 0 scales the
+    /// playback speed (2 = an octave up, half as long). The clip must outlive the voice.
+    virtual void Play(const AudioClip& clip, float volume, float pitch) = 0;
+    /// Silences every voice at once.
+    virtual void StopAll() = 0;
+    /// Voices still sounding.
+    virtual int VoiceCount() const = 0;
+};
+
+/// The process-wide audio device the game plays through.
+namespace Audio {
+/// Installs `device` (null puts back a NullAudio) and returns the one it replaces.
+std::unique_ptr<AudioDevice> SetDevice(std::unique_ptr<AudioDevice> device);
+/// The current device; a NullAudio until SetDevice is called.
+AudioDevice& Device();
+}  // namespace Audio
+
+}  // namespace mn

@@ -1,0 +1,127 @@
+#include "tests/support/GameFixture.h"
+
+#include "progression/Menus.h"
+#include "progression/UnlockManager.h"
+#include "services/QLManager.h"
+
+namespace mn {
+namespace {
+
+using test::GameFixture;
+
+class GameFlowTest : public GameFixture {
+protected:
+    std::vector<Game::States> states;
+    void Record() {
+        game().onStateChange.AddListener([this](Game::States s) { states.push_back(s); });
+    }
+    bool Shown(const char* path) { return scene->Find(path)->activeInHierarchy(); }
+};
+
+TEST_F(GameFlowTest, StartUpOpensHomeWithTheLevelOfTheStoredNumber) {
+    Start();
+    EXPECT_EQ(game().state(), Game::States::Home);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->gameObject().name, "Map0");
+    EXPECT_EQ(map()->gameObject().parent(), &game().gameObject());
+    EXPECT_EQ(map()->actualStep, -1);
+    EXPECT_TRUE(Shown("Main/Canvas/MenuHome"));
+    EXPECT_TRUE(Shown("Main/Canvas/MenuGamepad"));
+    EXPECT_FALSE(Shown("Main/Canvas/MenuGame"));
+    ASSERT_NE(player()->character(), nullptr) << "the map's load binds a rig";
+    // The rig waits in front of step 0.
+    const Vector3 expected = map()->steps[0]->transform().position() + Vector3(0, 1.5f, 1);
+    EXPECT_NEAR(Vector3::Distance(player()->character()->transform().position(), expected), 0, 1e-4f);
+}
+
+TEST_F(GameFlowTest, PlayRunsTheStepsThenWinsAndAdvancesTheStoredLevel) {
+    Start();
+    Record();
+    Click("Main/Canvas/MenuHome/Play");
+    EXPECT_EQ(game().state(), Game::States::Playing) << "no advertisement: the same frame";
+    EXPECT_TRUE(Shown("Main/Canvas/MenuGame"));
+    EXPECT_FALSE(player()->IsEnabled()) << "disabled during the jump to step 0";
+    Seconds(2.1f);
+    EXPECT_TRUE(player()->IsEnabled());
+    EXPECT_EQ(map()->actualStep, 0);
+
+    ClearStep();
+    Frame();
+    EXPECT_EQ(map()->actualStep, 1) << "the step ends as its last enemy goes";
+    Seconds(0.9f);
+    EXPECT_TRUE(player()->IsEnabled()) << "the next step starts one second later";
+    Seconds(0.2f);
+    EXPECT_FALSE(player()->IsEnabled());
+
+    WinByClearing();
+    EXPECT_EQ(game().state(), Game::States::Win);
+    EXPECT_EQ(data().GetLevel(), 2);
+    EXPECT_TRUE(Shown("Main/Canvas/MenuUnlock")) << "a gamepad is still to earn at level 3";
+    EXPECT_EQ(services->audio().Count("Win"), 1);
+    EXPECT_EQ(states, (std::vector<Game::States>{Game::States::Playing, Game::States::Win}));
+}
+
+TEST_F(GameFlowTest, WinListenersStillReadTheLevelJustWon) {
+    Start();
+    int levelSeenOnState = 0, levelSeenBeforeWin = 0;
+    game().onStateChange.AddListener([&](Game::States s) {
+        if (s == Game::States::Win) levelSeenOnState = data().GetLevel();
+    });
+    game().OnBeforeWin.AddListener([&] { levelSeenBeforeWin = data().GetLevel(); });
+    game().SetState(Game::States::Playing);
+    game().Win();
+    EXPECT_EQ(levelSeenOnState, 1);
+    EXPECT_EQ(levelSeenBeforeWin, 1);
+    EXPECT_EQ(data().GetLevel(), 2);
+}
+
+TEST_F(GameFlowTest, LoseOnlyFromPlayingAndOnce) {
+    Start();
+    Record();
+    game().Lose();
+    EXPECT_EQ(game().state(), Game::States::Home) << "Lose outside play is ignored";
+    game().SetState(Game::States::Playing);
+    game().Lose();
+    game().Lose();
+    game().Win();
+    EXPECT_EQ(game().state(), Game::States::Lose);
+    EXPECT_EQ(states, (std::vector<Game::States>{Game::States::Playing, Game::States::Lose}));
+    EXPECT_EQ(services->audio().Count("Lose"), 1);
+    EXPECT_EQ(data().GetLevel(), 1);
+}
+
+TEST_F(GameFlowTest, BackDuringPlayRebuildsTheSameMapWithoutFinishing) {
+    data().SetInt(DataManager::LEVEL, 5);  // past the last map: drawn at random
+    Start();
+    const std::string first = map()->gameObject().name;
+    Ref<Map> old(map());
+    game().SetState(Game::States::Playing);
+    Click("Main/Canvas/MenuGame/Back");
+    EXPECT_EQ(game().state(), Game::States::Home);
+    Frame();
+    EXPECT_FALSE(old.Alive());
+    EXPECT_EQ(map()->gameObject().name, first);
+    EXPECT_EQ(data().GetLevel(), 5);
+}
+
+TEST_F(GameFlowTest, UnlockScreenNextGrantsTheGamepadAndGoesHome) {
+    data().SetInt(DataManager::LEVEL, 3);
+    Start();
+    game().SetState(Game::States::Playing);
+    game().Win();
+    auto* unlock = scene->Find("Main/Canvas/MenuUnlock")->GetComponent<MenuUnlock>();
+    ASSERT_TRUE(unlock->gameObject().activeSelf());
+    EXPECT_FALSE(unlock->bNext->gameObject().activeSelf());
+    EXPECT_NEAR(unlock->iUnlock->fillAmount(), 2.f / 3, 1e-4f);
+    EXPECT_EQ(unlock->tPercent->text, "66%");
+    Seconds(1.1f);
+    EXPECT_EQ(unlock->tPercent->text, "100%");
+    EXPECT_TRUE(unlock->bNext->gameObject().activeSelf());
+    Click("Main/Canvas/MenuUnlock/Next");
+    EXPECT_EQ(data().GetGamepadLevel(), 2);
+    EXPECT_EQ(game().state(), Game::States::Home);
+    EXPECT_EQ(map()->gameObject().name, "Map2") << "level 4 past three maps draws from 1..2";
+}
+
+}  // namespace
+}  // namespace mn
