@@ -76,8 +76,9 @@ void App::PrintSummary() const {
     const Game* game = QLBehaviour::GAME.Get();
     const DataManager* data = QLBehaviour::DATAMANAGER.Get();
     const Map* map = game ? game->map() : nullptr;
-    std::printf("state: %s\nlevel: %d\nstep: %d\n", game ? StateName(game->state()) : "none",
-                data ? data->GetLevel() : DataManager::DEFAULT_LEVEL, map ? map->actualStep : -1);
+    std::printf("state: %s\nlevel: %d\nmap: %s\nstep: %d\n", game ? StateName(game->state()) : "none",
+                data ? data->GetLevel() : DataManager::DEFAULT_LEVEL, map ? map->gameObject().name.c_str() : "none",
+                map ? map->actualStep : -1);
     std::fflush(stdout);
 }
 

@@ -22,3 +22,7 @@ find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
 add_library(recast_navigation INTERFACE)
 target_include_directories(recast_navigation INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(recast_navigation INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+
+# Window, OpenGL context and input events; GL entry points (GLX or EGL) through libepoxy.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)

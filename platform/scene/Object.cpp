@@ -14,9 +14,10 @@ struct SlotTable {
     std::vector<uint32_t> free;
 };
 
+// Never destroyed: objects kept in other statics (loaded templates) may outlive it at exit.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 }  // namespace

@@ -91,11 +91,12 @@ TEST_F(GameFlowTest, LoseOnlyFromPlayingAndOnce) {
 }
 
 TEST_F(GameFlowTest, BackDuringPlayRebuildsTheSameMapWithoutFinishing) {
-    data().SetInt(DataManager::LEVEL, 5);  // past the last map: drawn at random
+    SettingsStore::Current().SetInt("LEVEL1", 5);  // past the last map: drawn at random
     Start();
     const std::string first = map()->gameObject().name;
     Ref<Map> old(map());
     game().SetState(Game::States::Playing);
+    Frame();  // the in-game screen wires its buttons on its first frame
     Click("Main/Canvas/MenuGame/Back");
     EXPECT_EQ(game().state(), Game::States::Home);
     Frame();
@@ -105,7 +106,7 @@ TEST_F(GameFlowTest, BackDuringPlayRebuildsTheSameMapWithoutFinishing) {
 }
 
 TEST_F(GameFlowTest, UnlockScreenNextGrantsTheGamepadAndGoesHome) {
-    data().SetInt(DataManager::LEVEL, 3);
+    SettingsStore::Current().SetInt("LEVEL1", 3);
     Start();
     game().SetState(Game::States::Playing);
     game().Win();
@@ -120,7 +121,8 @@ TEST_F(GameFlowTest, UnlockScreenNextGrantsTheGamepadAndGoesHome) {
     Click("Main/Canvas/MenuUnlock/Next");
     EXPECT_EQ(data().GetGamepadLevel(), 2);
     EXPECT_EQ(game().state(), Game::States::Home);
-    EXPECT_EQ(map()->gameObject().name, "Map2") << "level 4 past three maps draws from 1..2";
+    const std::string next = map()->gameObject().name;
+    EXPECT_TRUE(next == "Map1" || next == "Map2") << "level 4, past the three maps, draws from 1..2: " << next;
 }
 
 }  // namespace

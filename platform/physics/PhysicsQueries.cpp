@@ -1,0 +1,126 @@
+// Ray casts and sphere overlaps. They see every collider in the world, triggers included, and
+// filter by the layer each object has at the time of the query.
+#include <algorithm>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBackend.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace mn {
+
+using detail::FromBt;
+using detail::ToBt;
+
+namespace {
+constexpr float MAX_RAY = 1e6f;
+
+bool OnLayers(const btCollisionObject* o, uint32_t mask) {
+    const auto* tag = detail::TagOf(o);
+    if (!tag) return false;
+    const Component* c = tag->collider ? static_cast<const Component*>(tag->collider)
+                                       : static_cast<const Component*>(tag->owner);
+    return c && (Layers::MaskOf(c->gameObject().layer) & mask) != 0;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, uint32_t m) : ClosestRayResultCallback(from, to), mask(m) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return OnLayers(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // For a body made of several colliders, the part hit.
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    uint32_t mask;
+    int childIndex = -1;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject* q, uint32_t m, std::vector<std::pair<const btCollisionObject*, int>>& out)
+        : query(q), mask(m), found(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != query && OnLayers(o, mask);
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (w0->getCollisionObject() == query) found.emplace_back(w1->getCollisionObject(), index1);
+        else found.emplace_back(w0->getCollisionObject(), index0);
+        return 0;
+    }
+    const btCollisionObject* query;
+    uint32_t mask;
+    std::vector<std::pair<const btCollisionObject*, int>>& found;
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
+                           uint32_t layerMask) {
+    Flush();
+    const float length = direction.Magnitude();
+    if (length < 1e-6f || !(maxDistance > 0)) return false;
+    const float distance = std::min(maxDistance, MAX_RAY);
+    const Vector3 unit = direction / length;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unit * distance);
+    RayCallback cb(from, to, layerMask);
+    _bt->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    Collider* c = ColliderOf(cb.m_collisionObject, cb.childIndex);
+    if (!c) return false;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+    hit.distance = cb.m_closestHitFraction * distance;
+    hit.collider = c;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask) {
+    RaycastHit hit;
+    return Raycast(origin, direction, maxDistance, hit, layerMask);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, uint32_t layerMask) {
+    std::vector<Collider*> out;
+    Overlap(centre, radius, layerMask, [&](Collider* c) {
+        out.push_back(c);
+        return true;
+    });
+    return out;
+}
+
+int PhysicsWorld::OverlapSphereNonAlloc(const Vector3& centre, float radius, Collider** buffer, int capacity,
+                                        uint32_t layerMask) {
+    if (!buffer || capacity <= 0) return 0;
+    int count = 0;
+    Overlap(centre, radius, layerMask, [&](Collider* c) {
+        buffer[count++] = c;
+        return count < capacity;
+    });
+    return count;
+}
+
+template <class Sink>
+void PhysicsWorld::Overlap(const Vector3& centre, float radius, uint32_t layerMask, Sink&& sink) {
+    Flush();
+    if (!(radius >= 0)) return;
+    _bt->querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+    _bt->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    auto& found = _bt->found;
+    found.clear();
+    OverlapCallback cb(&_bt->queryObject, layerMask, found);
+    _bt->world.contactTest(&_bt->queryObject, cb);
+    // Each collider once, in the order the backend met them.
+    const uint32_t stamp = ++_queryStamp;
+    for (const auto& [object, index] : found) {
+        Collider* c = ColliderOf(object, index);
+        if (!c || c->_queryStamp == stamp) continue;
+        c->_queryStamp = stamp;
+        if (!sink(c)) break;
+    }
+    found.clear();
+}
+
+}  // namespace mn

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/math/Vector2.h"
+
+namespace mn {
+
+/// An axis-aligned rectangle in screen pixels: origin bottom-left, y up.
+struct Rect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+
+    constexpr Rect() = default;
+    constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+
+    constexpr float xMin() const { return x; }
+    constexpr float yMin() const { return y; }
+    constexpr float xMax() const { return x + width; }
+    constexpr float yMax() const { return y + height; }
+    constexpr Vector2 min() const { return {x, y}; }
+    constexpr Vector2 size() const { return {width, height}; }
+    constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    /// Minimum edges inclusive, maximum edges exclusive, so neighbours never both contain a point.
+    /// An empty rectangle contains nothing.
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
+};
+
+}  // namespace mn

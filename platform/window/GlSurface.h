@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/base/Result.h"
+
+namespace mn {
+
+/// Something OpenGL draws into, with its own GL 3.3 core context: a window or an off-screen
+/// framebuffer.
+class GlSurface {
+public:
+    virtual ~GlSurface() = default;
+
+    /// Size of the drawing surface in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    /// Makes this surface's context current and binds its framebuffer.
+    virtual void MakeCurrent() = 0;
+    /// Shows what was drawn (swaps a window's buffers; nothing off screen).
+    virtual void Present() = 0;
+    virtual bool IsOffscreen() const = 0;
+
+    /// Saves what was drawn and not yet presented as a PNG file.
+    Result<void> SaveScreenshot(const std::string& path);
+};
+
+}  // namespace mn

@@ -1,0 +1,104 @@
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/window/SdlEvents.h"
+
+namespace mn {
+
+struct Window::Handles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+Window::Window() : _sdl(std::make_unique<Handles>()), _translator(std::make_unique<SdlEventTranslator>()) {}
+
+Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
+    // Fingers are reported as fingers only, not also as a pretend mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{std::string("window: no display to open a window on (") + SDL_GetError() + ")"};
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    std::unique_ptr<Window> w(new Window());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    w->_sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    if (!w->_sdl->window) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Error{"window: cannot open a " + std::to_string(settings.width) + " x " + std::to_string(settings.height) +
+                     " OpenGL window (" + why + ")"};
+    }
+    w->_sdl->context = SDL_GL_CreateContext(w->_sdl->window);
+    if (!w->_sdl->context)
+        return Error{std::string("window: the display offers no OpenGL 3.3 core context (") + SDL_GetError() + ")"};
+    SDL_GL_MakeCurrent(w->_sdl->window, w->_sdl->context);
+    if (settings.vsync) SDL_GL_SetSwapInterval(1);
+    else SDL_GL_SetSwapInterval(0);
+    w->RefreshSize();
+    return w;
+}
+
+Window::~Window() {
+    if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
+    if (_sdl->window) {
+        SDL_DestroyWindow(_sdl->window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void Window::RefreshSize() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(_sdl->window, &ww, &wh);
+    SDL_GL_GetDrawableSize(_sdl->window, &pw, &ph);
+    _pixelWidth = std::max(pw, 1);
+    _pixelHeight = std::max(ph, 1);
+    _translator->SetSizes(ww, wh, _pixelWidth, _pixelHeight);
+}
+
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(_sdl->window, _sdl->context);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Window::Present() { SDL_GL_SwapWindow(_sdl->window); }
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_sdl->window, title.c_str()); }
+
+void Window::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            const int oldW = _pixelWidth, oldH = _pixelHeight;
+            RefreshSize();
+            if (_pixelWidth != oldW || _pixelHeight != oldH) {
+                WindowEvent r;
+                r.type = WindowEventType::Resized;
+                r.width = _pixelWidth;
+                r.height = _pixelHeight;
+                _queue.Push(r);
+            }
+            continue;
+        }
+        const size_t before = _queue.size();
+        _translator->Translate(e, _queue);
+        if (_queue.size() > before && e.type == SDL_QUIT) _quitRequested = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) _quitRequested = true;
+    }
+}
+
+}  // namespace mn

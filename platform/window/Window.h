@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Result.h"
+#include "platform/window/GlSurface.h"
+#include "platform/window/WindowEvent.h"
+
+namespace mn {
+
+class SdlEventTranslator;
+
+/// How a window opens. The game is played upright, like on a phone.
+struct WindowSettings {
+    std::string title = "Marionette";
+    int width = 540;
+    int height = 1170;
+    bool resizable = true;
+    /// Waits for the display's refresh when presenting.
+    bool vsync = true;
+    /// A hidden window still draws and reads back (tests that must not pop up).
+    bool hidden = false;
+};
+
+/// A desktop window with an OpenGL 3.3 core context, through SDL. PumpEvents turns what the
+/// person does (quit, resize, mouse, fingers, keys) into WindowEvents for the input layer.
+class Window : public GlSurface {
+public:
+    /// Opens the window and makes its context current. Fails with the reason when there is
+    /// no display or the display offers no OpenGL 3.3 core context.
+    static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings = {});
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int width() const override { return _pixelWidth; }
+    int height() const override { return _pixelHeight; }
+    void MakeCurrent() override;
+    void Present() override;
+    bool IsOffscreen() const override { return false; }
+
+    /// Reads every pending SDL event into the queue.
+    void PumpEvents();
+    /// Every event pumped so far, oldest first.
+    std::vector<WindowEvent> TakeEvents() { return _queue.Take(); }
+    WindowEventQueue& events() { return _queue; }
+    /// The person asked to close the window.
+    bool quitRequested() const { return _quitRequested; }
+    void SetTitle(const std::string& title);
+
+private:
+    Window();
+    void RefreshSize();
+
+    struct Handles;
+    std::unique_ptr<Handles> _sdl;
+    std::unique_ptr<SdlEventTranslator> _translator;
+    WindowEventQueue _queue;
+    int _pixelWidth = 0, _pixelHeight = 0;
+    bool _quitRequested = false;
+};
+
+}  // namespace mn
