@@ -376,10 +376,10 @@ void GlRenderer::DestroyTexture(TextureId texture) {
     if (texture && texture != _white) glDeleteTextures(1, &texture);
 }
 
-Image GlRenderer::ReadPixels() const { return ReadFramebuffer(width(), height()); }
+Picture GlRenderer::ReadPixels() const { return ReadFramebuffer(width(), height()); }
 
-Image ReadFramebuffer(int width, int height) {
-    Image image;
+Picture ReadFramebuffer(int width, int height) {
+    Picture image;
     if (width <= 0 || height <= 0 || glGetString(GL_VERSION) == nullptr) return image;
     image.width = width;
     image.height = height;
@@ -393,7 +393,7 @@ Image ReadFramebuffer(int width, int height) {
 }
 
 Result<void> SaveScreenshot(const std::string& path, int width, int height) {
-    const Image image = ReadFramebuffer(width, height);
+    const Picture image = ReadFramebuffer(width, height);
     if (image.empty()) return Error{path + ": no OpenGL picture to save (no current context)"};
     return image.SavePng(path);
 }

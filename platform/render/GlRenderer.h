@@ -6,7 +6,7 @@
 
 #include "platform/base/Result.h"
 #include "platform/render/EffectGeometry.h"
-#include "platform/render/Image.h"
+#include "platform/render/Picture.h"
 #include "platform/render/Renderer.h"
 
 namespace mn {
@@ -35,7 +35,7 @@ public:
     void DestroyTexture(TextureId texture) override;
 
     /// The pixels of the bound framebuffer (what the last Draw made, before it is presented).
-    Image ReadPixels() const;
+    Picture ReadPixels() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe": version and renderer strings.
     const std::string& description() const { return _description; }
 
@@ -71,7 +71,7 @@ private:
 
 /// The pixels of the current GL framebuffer (the back buffer before it is presented); empty
 /// without a current context.
-Image ReadFramebuffer(int width, int height);
+Picture ReadFramebuffer(int width, int height);
 /// Saves the current GL framebuffer as a PNG file.
 Result<void> SaveScreenshot(const std::string& path, int width, int height);
 

@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
 #include "player/Player.h"
 #include "player/Character.h"
@@ -75,13 +76,17 @@ protected:
     DataManager& data() { return *QLBehaviour::DATAMANAGER.Get(); }
     Map* map() { return game().map(); }
 
-    /// Presses and releases an on-screen button by its object path.
+    /// Presses and releases an on-screen button by its object path, with a finger at its
+    /// centre, as a person would (hit-testing and the interactable flag apply).
     void Click(const std::string& path) {
         GameObject* o = scene->Find(path);
         ASSERT_NE(o, nullptr) << path;
-        Button* b = o->GetComponent<Button>();
-        ASSERT_NE(b, nullptr) << path;
-        b->onClick.Invoke();
+        ASSERT_NE(o->GetComponent<Button>(), nullptr) << path;
+        const Rect r = ScreenRectOf(*o);
+        const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        UISystem& ui = scene->Service<InputSystem>().ui();
+        ASSERT_TRUE(ui.PointerDown(7, centre)) << path << " is not under the finger";
+        ui.PointerUp(7, centre);
     }
 
     /// Removes every enemy of the running step.

@@ -132,17 +132,21 @@ TEST_F(NavigationAgent, DestinationsOffTheMeshGoToTheNearestReachablePoint) {
         Vector3 asked;
         Vector3 reached;
         float tolerance;
+        bool destinationIsReached;  // destination() reads the mesh point walked to
     };
     const Case cases[] = {
-        {"past the floor's edge", {15, 0, 3}, {9.3f, 0, 3}, 0.35f},
-        {"high above the floor", {-6, 6, 6}, {-6, 0, 6}, 0.1f},
+        {"past the floor's edge", {15, 0, 3}, {9.3f, 0, 3}, 0.35f, true},
+        {"high above the floor", {-6, 6, 6}, {-6, 0, 6}, 0.1f, true},
         // The block's top is floor no one can reach: the agent ends beside the block.
-        {"on top of the block", {0.5f, 2, 0}, {2.5f, 0, 0}, 0.8f},
+        {"on top of the block", {0.5f, 2, 0}, {2.5f, 0, 0}, 0.8f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NavMeshAgent* a = Spawn({7, 0, -7});
         EXPECT_TRUE(a->SetDestination(c.asked));
+        if (c.destinationIsReached) {
+            EXPECT_LT(Vector3::Distance(a->destination(), c.reached), c.tolerance);
+        }
         bool crossed = false;
         Run(10, [&] { crossed = crossed || InsideBlockFootprint(At(a)); });
         EXPECT_FALSE(crossed);

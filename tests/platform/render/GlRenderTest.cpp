@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -52,7 +53,7 @@ protected:
         m.transparent = c.a < 1;
         return m;
     }
-    Image Frame() {
+    Picture Frame() {
         scene.RunFrame(1.0f / 60);
         return env.renderer()->ReadPixels();
     }
@@ -84,7 +85,7 @@ TEST_P(RenderGlSurfaces, RedBoxCoversTheCentreOfAFrameThatIsNotBlank) {
     MeshRenderer* box = Mesh("Box", {0, 0, 5}, {1.5f, 1.5f, 1.5f}, Material::Colored(Color::Red()));
     box->transform().SetEulerAngles({25, 35, 0});  // three faces show, each lit differently
 
-    const Image image = Frame();
+    const Picture image = Frame();
     ASSERT_EQ(image.width, W);
     std::set<uint32_t> colours;
     int covered = 0;
@@ -123,7 +124,7 @@ TEST_F(RenderGlTest, LinePixelsFollowTheirGradientFromRedToGreen) {
     line->startWidth = line->endWidth = 0.3f;
     line->colorGradient = Gradient::TwoColor(Color::Red(), Color::Green());
 
-    const Image image = Frame();
+    const Picture image = Frame();
     struct Case {
         float t;
         Color want;
@@ -149,7 +150,7 @@ TEST_F(RenderGlTest, TransparentMaterialsBlendBackToFrontOverWhatIsBehind) {
     Mesh("Quad", {0.6f, 0, 4}, {1, 2, 1}, Glowing(Color::White()));
     Mesh("Quad", {0.6f, 0, 6}, {1, 2, 1}, Glowing({1, 0, 0, 0.5f}));
 
-    const Image image = Frame();
+    const Picture image = Frame();
     const Vector3 left = Screen({-0.6f, 0, 4}), right = Screen({0.6f, 0, 4});
     ExpectNear(image.At(int(left.x), int(left.y)), {0.5f, 0.25f, 0.25f}, 0.03f,
                "half red over (half green over blue), drawn far to near");
@@ -168,7 +169,7 @@ TEST_F(RenderGlTest, FogHidesFarThingsInItsColourAndSparesNearOnes) {
     Mesh("Quad", {4, 0, 20}, {4, 4, 1}, Glowing(Color::Red()));  // about 20.4 away: halfway
     Mesh("Quad", {0, -8, 60}, {8, 8, 1}, Glowing(Color::Red()));
 
-    const Image image = Frame();
+    const Picture image = Frame();
     const Vector3 near = Screen({-1, 0, 5}), mid = Screen({4, 0, 20}), far = Screen({0, -8, 60});
     ExpectNear(image.At(int(near.x), int(near.y)), Color::Red(), 0.01f, "inside the fog's start");
     const Color half = image.At(int(mid.x), int(mid.y));
@@ -200,7 +201,7 @@ TEST_F(RenderGlTest, SpritesAndParticlesAreDrawnFacingTheCamera) {
     ps->sprite = "Square";
     ps->startColor = Color::Green();
 
-    const Image image = Frame();
+    const Picture image = Frame();
     const Vector3 c = Screen({-0.8f, 1, 5});
     ExpectNear(image.At(int(c.x), int(c.y)), Color::Yellow(), 0.02f, "sprite centre");
     const Vector3 corner = Screen({-0.8f + 0.45f, 1 + 0.45f, 5});
@@ -208,6 +209,43 @@ TEST_F(RenderGlTest, SpritesAndParticlesAreDrawnFacingTheCamera) {
     const Vector3 p = Screen({0.6f, -1, 6});
     ExpectNear(image.At(int(p.x), int(p.y)), Color::Green(), 0.02f, "the burst of square particles");
     EXPECT_EQ(env.renderer()->stats().particles, 30);
+}
+
+TEST_F(RenderGlTest, OverlaysDrawScreenTrianglesOverTheSceneWithTextures) {
+    Open();
+    if (!Ready()) GTEST_SKIP() << "OpenGL cannot be had: " << env.why();
+    const uint8_t redGreen[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    const TextureId texture = env.renderer()->CreateTexture(2, 1, redGreen);
+    ASSERT_NE(texture, 0u);
+    const auto rect = [](float x0, float y0, float x1, float y1, Color c, std::vector<ScreenVertex>& v,
+                         std::vector<uint32_t>& idx) {
+        const auto base = static_cast<uint32_t>(v.size());
+        v.push_back({x0, y0, 0, 0, c});
+        v.push_back({x1, y0, 1, 0, c});
+        v.push_back({x1, y1, 1, 1, c});
+        v.push_back({x0, y1, 0, 1, c});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    world->AddOverlay([&](Renderer& r) {
+        std::vector<ScreenVertex> v;
+        std::vector<uint32_t> idx;
+        rect(10, 10, 60, 60, {1, 0, 0, 0.5f}, v, idx);
+        r.DrawScreen(v, idx, 0);
+        v.clear();
+        idx.clear();
+        rect(100, 10, 140, 30, Color::White(), v, idx);
+        r.DrawScreen(v, idx, texture);
+    });
+    Mesh("Box", {0, 0, 5}, {1, 1, 1}, Glowing(Color::Blue()));
+
+    const Picture image = Frame();
+    ExpectNear(image.At(35, 35), Color::Lerp(SKY, Color::Red(), 0.5f), 0.02f, "half-transparent panel over the sky");
+    ExpectNear(image.At(102, 20), Color::Red(), 0.05f, "left texel");
+    ExpectNear(image.At(138, 20), Color::Green(), 0.05f, "right texel");
+    ExpectNear(image.At(W / 2, H / 2), Color::Blue(), 0.01f, "the scene under the overlay");
+    EXPECT_EQ(env.renderer()->stats().drawCalls, 3);
+    EXPECT_EQ(env.renderer()->stats().overlayTriangles, 4);
+    env.renderer()->DestroyTexture(texture);
 }
 
 TEST_F(RenderGlTest, SamplePictureOfAnArena) {
@@ -231,6 +269,15 @@ TEST_F(RenderGlTest, FiftyCapsuleEnemiesAndAFloorTakeAFewDrawCalls) {
     scene.Service<RenderWorld>().SetRenderer(env.renderer());
     BuildRenderSample(scene, {.enemies = 50, .fog = true, .columns = 5});
     for (int i = 0; i < 3; ++i) scene.RunFrame(1.0f / 60);
+    // Figures for the log, not limits: whole frames, presented, on this machine's GL.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) {
+        scene.RunFrame(1.0f / 60);
+        env.surface().Present();
+    }
+    const float frameMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count() / 10;
+    std::printf("whole frame with presentation: %.2f ms\n", frameMs);
+    scene.RunFrame(1.0f / 60);
     const RenderStats stats = env.renderer()->stats();
     std::printf("50 capsules + floor + laser: %d draw calls, %d meshes, %lld triangles, %.2f ms (%s)\n",
                 stats.drawCalls, stats.meshes, static_cast<long long>(stats.triangles), stats.milliseconds,

@@ -178,7 +178,8 @@ TEST_F(UIFixture, UIFindButtonByPathAndDestroyedCanvasesDropOut) {
 
     scene.DestroyImmediate(canvas);
     EXPECT_EQ(ui.WidgetAt({600, 1000}), nullptr);
-    EXPECT_TRUE(ui.Canvases().empty());
+    ASSERT_EQ(ui.Canvases().size(), 1u);
+    EXPECT_EQ(&ui.Canvases()[0]->gameObject(), deep->gameObject().parent());
 }
 
 // ---- widgets ----------------------------------------------------------------------------------

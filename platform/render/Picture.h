@@ -10,7 +10,7 @@ namespace mn {
 
 /// RGBA8 pixels with rows from the bottom up, as OpenGL reads them back, so (x, y) are
 /// screen pixels with y up like Camera::WorldToScreenPoint.
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/Picture.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 
 namespace mn {
 
-Color Image::At(int x, int y) const {
+Color Picture::At(int x, int y) const {
     if (empty()) return Color::Clear();
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
@@ -21,7 +21,7 @@ Color Image::At(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-Result<void> Image::SavePng(const std::string& path) const {
+Result<void> Picture::SavePng(const std::string& path) const {
     if (empty() || rgba.size() != size_t(width) * size_t(height) * 4) return Error{path + ": no picture to write"};
     // The writer takes rows top first; ours start at the bottom.
     stbi_flip_vertically_on_write(1);

@@ -1,0 +1,172 @@
+// The physics facility against Bullet alone, on the same scene: a static 200 x 200 floor and N
+// upright capsules (radius 0.4, height 1.8, mass 70, rotation frozen) on a 2 m grid. Every
+// 50 Hz step each capsule is sent towards the origin, casts a 5 m ray down at the floor, and
+// one 35 m ray crosses the crowd. Each benchmark runs the same number of steps from the same
+// start, so both sides see the same crowding; the time reported is per step.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+constexpr float STEP = 0.02f;
+constexpr float SPEED = 2.0f;
+constexpr float RADIUS = 0.4f;
+constexpr float HEIGHT = 1.8f;
+constexpr float MASS = 70.0f;
+constexpr int STEPS = 500;  // 10 s of play
+constexpr int GROUND_LAYER = 0;
+constexpr int CROWD_LAYER = 8;
+
+struct Spot {
+    float x, z;
+};
+
+std::vector<Spot> Grid(int n) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    std::vector<Spot> out;
+    for (int i = 0; i < n; ++i) {
+        const float x = (static_cast<float>(i % side) - 0.5f * static_cast<float>(side - 1)) * 2.0f;
+        const float z = (static_cast<float>(i / side) - 0.5f * static_cast<float>(side - 1)) * 2.0f;
+        out.push_back({x + 0.37f, z + 0.21f});  // off centre, so nobody stands on the origin
+    }
+    return out;
+}
+
+// ---- through our layer -------------------------------------------------------------------
+
+/// What an enemy in physics mode does each fixed step: walk at the origin, test the ground.
+class Walker : public mn::Component {
+public:
+    mn::Rigidbody* body = nullptr;
+    int grounded = 0;
+
+    void OnFixedStep() override {
+        const mn::Vector3 p = transform().position();
+        mn::Vector3 towards(-p.x, 0, -p.z);
+        towards = towards.Normalized() * SPEED;
+        towards.y = body->velocity().y;
+        body->SetVelocity(towards);
+        mn::RaycastHit hit;
+        if (mn::Physics::Raycast(p, mn::Vector3::Down(), 5, hit, mn::Layers::MaskOf(GROUND_LAYER))) ++grounded;
+    }
+};
+
+/// The player's aim: one long ray a step.
+class Aim : public mn::Component {
+public:
+    int hits = 0;
+    void OnFixedStep() override {
+        mn::RaycastHit hit;
+        if (mn::Physics::Raycast({0.5f, 1.2f, -30}, mn::Vector3::Forward(), 35, hit)) ++hits;
+    }
+};
+
+void BM_Ours(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    mn::Scene scene;
+    auto* floor = scene.CreateObject("floor")->AddComponent<mn::BoxCollider>();
+    floor->SetSize({200, 1, 200});
+    floor->transform().SetPosition({0, -0.5f, 0});
+    for (const Spot& s : Grid(n)) {
+        mn::GameObject* o = scene.CreateObject("walker");
+        o->layer = CROWD_LAYER;
+        o->transform().SetPosition({s.x, HEIGHT * 0.5f + 0.01f, s.z});
+        auto* capsule = o->AddComponent<mn::CapsuleCollider>();
+        capsule->SetRadius(RADIUS);
+        capsule->SetHeight(HEIGHT);
+        auto* rb = o->AddComponent<mn::Rigidbody>();
+        rb->SetMass(MASS);
+        rb->SetConstraints(mn::RigidbodyConstraints::FREEZE_ROTATION);
+        o->AddComponent<Walker>()->body = rb;
+    }
+    scene.CreateObject("aim")->AddComponent<Aim>();
+    scene.RunFrame(0);  // first frames and binding, outside the timing
+
+    for (auto _ : state) scene.RunFrame(STEP);
+    state.counters["bodies"] = static_cast<double>(scene.Service<mn::PhysicsWorld>().bodyCount());
+}
+
+// ---- Bullet alone, same settings ---------------------------------------------------------
+
+struct RawWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape floorShape{btVector3(100, 0.5f, 100)};
+    btCapsuleShape capsuleShape{RADIUS, HEIGHT - 2 * RADIUS};
+    std::unique_ptr<btRigidBody> floor;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    static constexpr int GROUND = 1, CROWD = 2;
+
+    explicit RawWorld(int n) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        floor = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
+        floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addRigidBody(floor.get(), GROUND, CROWD);
+        btVector3 inertia;
+        capsuleShape.calculateLocalInertia(MASS, inertia);
+        for (const Spot& s : Grid(n)) {
+            auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(MASS, nullptr, &capsuleShape, inertia));
+            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, HEIGHT * 0.5f + 0.01f, s.z)));
+            b->setAngularFactor(btVector3(0, 0, 0));
+            b->setDamping(0, 1.0f - std::pow(1.0f + 0.05f * STEP, -1.0f / STEP));  // our default angular drag
+            world.addRigidBody(b.get(), CROWD, GROUND | CROWD);
+            bodies.push_back(std::move(b));
+        }
+    }
+    ~RawWorld() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeRigidBody(floor.get());
+    }
+
+    int Step() {
+        int grounded = 0;
+        for (auto& b : bodies) {
+            const btVector3 p = b->getWorldTransform().getOrigin();
+            btVector3 towards(-p.x(), 0, -p.z());
+            const btScalar len = towards.length();
+            towards = len > 1e-5f ? towards * (SPEED / len) : btVector3(0, 0, 0);
+            towards.setY(b->getLinearVelocity().y());
+            b->setLinearVelocity(towards);
+            b->activate();
+            const btVector3 to = p - btVector3(0, 5, 0);
+            btCollisionWorld::ClosestRayResultCallback ray(p, to);
+            ray.m_collisionFilterGroup = CROWD;
+            ray.m_collisionFilterMask = GROUND;
+            world.rayTest(p, to, ray);
+            if (ray.hasHit()) ++grounded;
+        }
+        const btVector3 from(0.5f, 1.2f, -30), to(0.5f, 1.2f, 5);
+        btCollisionWorld::ClosestRayResultCallback aim(from, to);
+        world.rayTest(from, to, aim);
+        world.stepSimulation(STEP, 0, STEP);
+        return grounded;
+    }
+};
+
+void BM_Bullet(benchmark::State& state) {
+    RawWorld raw(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(raw.Step());
+    state.counters["bodies"] = static_cast<double>(raw.bodies.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Ours)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(STEPS)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bullet)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(STEPS)->Unit(benchmark::kMicrosecond);
