@@ -33,6 +33,16 @@ struct Spot {
     float x, z;
 };
 
+/// The walk velocity at the origin, keeping the vertical speed; the same arithmetic on both
+/// sides, so both crowds move alike.
+void Towards(float px, float pz, float vy, float out[3]) {
+    const float m = std::sqrt(px * px + pz * pz);
+    const float ux = m > 1e-5f ? -px / m : 0, uz = m > 1e-5f ? -pz / m : 0;
+    out[0] = ux * SPEED;
+    out[1] = vy;
+    out[2] = uz * SPEED;
+}
+
 std::vector<Spot> Grid(int n) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     std::vector<Spot> out;
@@ -54,10 +64,9 @@ public:
 
     void OnFixedStep() override {
         const mn::Vector3 p = transform().position();
-        mn::Vector3 towards(-p.x, 0, -p.z);
-        towards = towards.Normalized() * SPEED;
-        towards.y = body->velocity().y;
-        body->SetVelocity(towards);
+        float v[3];
+        Towards(p.x, p.z, body->velocity().y, v);
+        body->SetVelocity({v[0], v[1], v[2]});
         mn::RaycastHit hit;
         if (mn::Physics::Raycast(p, mn::Vector3::Down(), 5, hit, mn::Layers::MaskOf(GROUND_LAYER))) ++grounded;
     }
@@ -95,7 +104,10 @@ void BM_Ours(benchmark::State& state) {
     scene.RunFrame(0);  // first frames and binding, outside the timing
 
     for (auto _ : state) scene.RunFrame(STEP);
-    state.counters["bodies"] = static_cast<double>(scene.Service<mn::PhysicsWorld>().bodyCount());
+    // Where the crowd ended up: equal on both sides when they simulated the same thing.
+    double spread = 0;
+    for (const mn::Rigidbody* rb : scene.FindComponents<mn::Rigidbody>()) spread += rb->transform().position().Magnitude();
+    state.counters["spread"] = spread / n;
 }
 
 // ---- Bullet alone, same settings ---------------------------------------------------------
@@ -139,11 +151,9 @@ struct RawWorld {
         int grounded = 0;
         for (auto& b : bodies) {
             const btVector3 p = b->getWorldTransform().getOrigin();
-            btVector3 towards(-p.x(), 0, -p.z());
-            const btScalar len = towards.length();
-            towards = len > 1e-5f ? towards * (SPEED / len) : btVector3(0, 0, 0);
-            towards.setY(b->getLinearVelocity().y());
-            b->setLinearVelocity(towards);
+            float v[3];
+            Towards(p.x(), p.z(), b->getLinearVelocity().y(), v);
+            b->setLinearVelocity(btVector3(v[0], v[1], v[2]));
             b->activate();
             const btVector3 to = p - btVector3(0, 5, 0);
             btCollisionWorld::ClosestRayResultCallback ray(p, to);
@@ -163,7 +173,9 @@ struct RawWorld {
 void BM_Bullet(benchmark::State& state) {
     RawWorld raw(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(raw.Step());
-    state.counters["bodies"] = static_cast<double>(raw.bodies.size());
+    double spread = 0;
+    for (const auto& b : raw.bodies) spread += b->getWorldTransform().getOrigin().length();
+    state.counters["spread"] = spread / static_cast<double>(raw.bodies.size());
 }
 
 }  // namespace

@@ -1,33 +1,107 @@
 #pragma once
+#include <vector>
+
 #include "core/QLBehaviour.h"
+#include "enemies/IDestructible.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/Material.h"
+#include "platform/scene/GameObject.h"
+#include "player/PlayerActions.h"
 
 namespace mn {
 
 class Step;
+class Animator;
+class Rigidbody;
+class LookAtConstraint;
+class SkinnedMeshRenderer;
+class MeshRenderer;
+class InteractionController;
+class WeaponsHolder;
+class AIEnemy;
+class AllyIA;
 
-/// An enemy of a step: asleep until its step starts, then driven by its AI.
-class Enemy : public QLBehaviour {
+/// An enemy character of a level: walks on the navigation mesh while its AI runs (navigation
+/// mode), or is moved by velocities and forces (physics mode) while controlled, thrown or falling.
+class Enemy : public QLBehaviour, public IDestructible {
 public:
     enum class State : int32_t { Normal = 0, Controlled = 1 };
 
+    // Designer fields.
+    float range = 3;
+    Ref<InteractionController> interactionController;
+    Ref<GameObject> Head;
+    Ref<GameObject> FxExplodeHead;
+    Ref<GameObject> Genkidama;
+    Ref<GameObject> Pulse;
+    Ref<GameObject> Attract;
+    Ref<GameObject> FxPopAlly;
+    std::vector<Ref<AllyIA>> allys;
+    std::vector<Material> materials;
+    Ref<Transform> lookPoint;
+    Ref<GameObject> ragdoll;
+    uint32_t mask = 0;
+    Ref<GameObject> fxBoost;
+    Ref<Transform> carryPlace;
+    std::vector<Ref<GameObject>> _swords;
+    bool isRunner = false;
+    bool sitting = false;
+
     Step* hisStep() const;
     void SetHisStep(Step* step);
+    Animator* animator() const;
+    Rigidbody* rb() const;
+    State _State() const { return _state; }
     State state() const { return _state; }
+    bool isGrounded() const { return _isGrounded; }
 
     /// Switches the AI on: called by the step when the view arrives.
     void Activation();
+    /// Points the look-at constraint at the player's current rig.
+    void ResetLookAt();
     void StartControlled();
     void EndControlled();
-    void ResetLookAt() {}
+    /// Sets the body's velocity along a direction in the enemy's own axes.
+    void Move(Vector3 localMovement);
+    void StopMovement();
+    void Jump(int forceJump);
+    void Slash();
+    void GrowUp();
+    void Sit();
+    void PauseEnemy();
+    void Attack();
+    bool IsActionAllowed(PlayerActions action) const;
+    /// Physics mode (true) or navigation mode (false).
+    void EnablePhysics(bool enable);
+    void SoundFootstep(bool isBig);
+    void Destructible(bool ejection, int force, Vector3 forceSource) override;
+    void Die(bool ejection, int force, Vector3 forceSource);
 
+    void OnFirstFrame() override;
+    void OnUpdate() override;
+    void OnAfterUpdate() override;
     void OnDestroyNotQuitting() override;
+
+    /// Key-frame calls of the enemy's clips.
+    void Damage();
+    void FootStep();
+    void ResetJump();
+    bool GroundCheck();
 
 protected:
     Ref<Step> _hisStep;
+    Ref<Animator> _animator;
+    Ref<Rigidbody> _rb;
+    Ref<LookAtConstraint> _lookAtConstraint;
+    Ref<MeshRenderer> _skinMeshRenderer;
+    Ref<WeaponsHolder> _weaponHolder;
+    Ref<AIEnemy> _aiEnemy;
+    std::vector<Material> _baseMaterials;
+    float _controlledMoveSpeed = 5;
+    bool _isGrounded = false;
+    bool _canMove = true;
+    bool _canJump = true;
     State _state = State::Normal;
 };
-
-/// The enemy's AI: chases the viewpoint and attacks in reach once enabled.
-class AIEnemy : public QLBehaviour {};
 
 }  // namespace mn

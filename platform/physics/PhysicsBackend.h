@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/BulletBridge.h"
@@ -76,7 +75,6 @@ struct PhysicsWorld::Backend {
     std::unordered_map<uint64_t, detail::TriggerPair> triggers;
     std::vector<detail::ContactEvent> events;
     std::vector<detail::ContactEvent> delivering;
-    std::unordered_set<const btPersistentManifold*> seen;
     // Results of a query before they are turned into colliders: object and child index.
     std::vector<std::pair<const btCollisionObject*, int>> found;
 };

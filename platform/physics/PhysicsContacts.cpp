@@ -2,6 +2,8 @@
 // components of both objects involved. Either side may be gone by the time its turn comes, so
 // events hold handles and every delivery resolves them again.
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBackend.h"
@@ -30,12 +32,12 @@ Collider* PhysicsWorld::ColliderOf(const void* collisionObject, int childIndex) 
 void PhysicsWorld::GatherCollisions() {
     auto& started = _bt->started;
     if (started.empty()) return;
-    _bt->seen.clear();
+    // A manifold starts at most once a step: the backend visits each pair once per step.
     for (const detail::StartedContact& s : started) {
         const btPersistentManifold* m = s.manifold;
         const int n = m->getNumContacts();
         // Started and already ended within the step: they did not touch after all.
-        if (n == 0 || !_bt->seen.insert(m).second) continue;
+        if (n == 0) continue;
         const btManifoldPoint& first = m->getContactPoint(0);
         Collider* a = ColliderOf(m->getBody0(), first.m_index0);
         Collider* b = ColliderOf(m->getBody1(), first.m_index1);
@@ -95,15 +97,25 @@ void PhysicsWorld::GatherTriggers() {
 template <class F>
 void PhysicsWorld::ForEachReceiver(Collider& self, bool skipLeaving, F&& call) {
     // The collider's own object, then the object of the body it moves with.
-    Rigidbody* owner = self._world ? self._owner : self.attachedRigidbody();
+    Rigidbody* owner = self.attachedRigidbody();
     Ref<GameObject> objects[2] = {&self.gameObject(), nullptr};
     if (owner && &owner->gameObject() != &self.gameObject()) objects[1] = &owner->gameObject();
-    std::vector<ObjectId> ids;
+    // Receivers may add or remove components: call a snapshot, each looked up again.
+    constexpr size_t INLINE = 16;
+    std::array<ObjectId, INLINE> inlineIds;
+    std::vector<ObjectId> moreIds;
     for (const Ref<GameObject>& ref : objects) {
         GameObject* o = ref.Get();
         if (!o) continue;
-        ids.clear();
-        for (const auto& comp : o->components()) ids.push_back(comp->Id());
+        const auto& comps = o->components();
+        std::span<ObjectId> ids;
+        if (comps.size() <= INLINE) {
+            ids = {inlineIds.data(), comps.size()};
+        } else {
+            moreIds.resize(comps.size());
+            ids = moreIds;
+        }
+        for (size_t k = 0; k < comps.size(); ++k) ids[k] = comps[k]->Id();
         for (ObjectId id : ids) {
             auto* c = static_cast<Component*>(Object::Find(id));
             if (!c || !c->IsEnabled() || !c->gameObject().activeInHierarchy()) continue;
@@ -114,10 +126,9 @@ void PhysicsWorld::ForEachReceiver(Collider& self, bool skipLeaving, F&& call) {
 }
 
 namespace {
-Collision MakeCollision(const ContactEvent& ev, Collider& self, Collider& other, Rigidbody* otherBody, bool flip) {
+Collision MakeCollision(const ContactEvent& ev, Collider& self, Collider& other, bool flip) {
     Collision col;
     col.collider = &other;
-    col.rigidbody = otherBody;
     col.thisCollider = &self;
     col.relativeVelocity = flip ? -ev.relativeVelocity : ev.relativeVelocity;
     col.contactCount = ev.count;
@@ -135,7 +146,7 @@ void PhysicsWorld::Deliver() {
     std::swap(list, _bt->events);
     auto& triggers = _bt->triggers;
     for (size_t i = 0; i < list.size(); ++i) {
-        const ContactEvent ev = list[i];
+        const ContactEvent& ev = list[i];
         const uint64_t key = PairKey(ev.a.Id(), ev.b.Id());
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? ev.a : ev.b).Get();
@@ -168,10 +179,11 @@ void PhysicsWorld::Deliver() {
                     });
                     break;
                 case ContactKind::CollisionEnter: {
-                    Rigidbody* otherBody = other->_world ? other->_owner : other->attachedRigidbody();
-                    const Collision col = MakeCollision(ev, *self, *other, otherBody, side == 1);
+                    Collision col = MakeCollision(ev, *self, *other, side == 1);
                     ForEachReceiver(*self, false, [&](Component& c) {
-                        if (!otherRef.Alive()) return false;
+                        Collider* o = otherRef.Get();
+                        if (!o) return false;
+                        col.rigidbody = o->attachedRigidbody();  // may change between receivers
                         c.OnCollisionEnter(col);
                         return true;
                     });

@@ -42,13 +42,17 @@ int DepthOf(const GameObject& o) {
 }
 }  // namespace
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::SyncTransforms() {
     Flush();
     SortBodies();
     SyncBodies();
     SyncColliders();
     // Re-parented colliders may have found another body.
     Flush();
+}
+
+void PhysicsWorld::Step(float dt) {
+    SyncTransforms();
 
     ++_step;
     _bt->started.clear();

@@ -57,6 +57,11 @@ public:
     int OverlapSphereNonAlloc(const Vector3& centre, float radius, Collider** buffer, int capacity,
                               uint32_t layerMask = Layers::ALL);
 
+    /// Queries see bodies and colliders where the last fixed step left them (bindings of
+    /// colliders enabled since are settled at once). This pushes transforms moved since then,
+    /// for a query that must see them; it costs a pass over every body and collider.
+    void SyncTransforms();
+
     /// One fixed step of `dt` seconds; the frame's physics stage calls it.
     void Step(float dt);
 

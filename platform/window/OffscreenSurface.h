@@ -3,6 +3,7 @@
 
 #include "platform/base/Result.h"
 #include "platform/window/GlSurface.h"
+#include "platform/window/Window.h"
 
 namespace mn {
 
@@ -34,6 +35,6 @@ private:
 
 /// A window when there is a display, otherwise (or when `offscreen`) an off-screen surface;
 /// the error says why neither could be had.
-Result<std::unique_ptr<GlSurface>> OpenGlSurface(const struct WindowSettings& settings, bool offscreen = false);
+Result<std::unique_ptr<GlSurface>> OpenGlSurface(const WindowSettings& settings, bool offscreen = false);
 
 }  // namespace mn

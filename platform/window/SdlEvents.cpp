@@ -23,14 +23,7 @@ int SdlEventTranslator::FingerNumber(SDL_FingerID finger, bool down) {
     if (!down) return -1;
     // The lowest number not in use; 0 belongs to the mouse.
     int n = 1;
-    for (bool taken = true; taken; ) {
-        taken = false;
-        for (const auto& [id, number] : _fingers)
-            if (number == n) {
-                taken = true;
-                ++n;
-            }
-    }
+    while (std::any_of(_fingers.begin(), _fingers.end(), [n](const auto& f) { return f.second == n; })) ++n;
     _fingers[finger] = n;
     return n;
 }

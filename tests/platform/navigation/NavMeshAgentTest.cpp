@@ -176,15 +176,24 @@ TEST_F(NavigationAgent, AnAgentFarOffTheMeshSaysSoOnceAndStaysPut) {
     EXPECT_EQ(log.Count("NavMeshAgent on 'Lost'"), 1);
 }
 
-TEST_F(NavigationAgent, StoppedAgentsHoldTheirPathAndTimeScaleZeroFreezesEveryone) {
+TEST_F(NavigationAgent, StoppedAgentsHoldTheirPathAndTheCrowdRunsOnScaledTime) {
     NavMeshAgent* a = Spawn({-7, 0, -7});
     NavMeshAgent* b = Spawn({-7, 0, 7});
     a->SetDestination({7, 0, -7});
     b->SetDestination({7, 0, 7});
     Run(1);
 
+    // At half time scale a cruising agent covers half the ground in the same real time.
     a->SetStopped(true);
-    Run(1.5f);
+    const float x0 = At(b).x;
+    Run(0.5f);
+    const float x1 = At(b).x;
+    Time::SetTimeScale(0.5f);
+    Run(0.5f);
+    EXPECT_NEAR((At(b).x - x1) / (x1 - x0), 0.5f, 0.03f);
+    Time::SetTimeScale(1);
+
+    Run(1);
     const Vector3 held = At(a);
     Run(0.5f);
     EXPECT_LT(Flat(At(a), held), 1e-3f);

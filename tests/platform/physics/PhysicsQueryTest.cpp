@@ -82,11 +82,18 @@ TEST_F(PhysicsQueryTest, HitOnAChildColliderReportsTheAncestorsBody) {
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, 0, 1}, 10, hit));
     EXPECT_EQ(hit.collider, root->GetComponent<CapsuleCollider>());
 
-    // The child follows its parent's moves.
+    // The child follows its parent's moves, seen by queries from the next step on (or at
+    // once when asked to).
     root->transform().SetPosition({0, 5, 8});
-    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({1.5f, 5, 0}, {0, 0, 1}, 20, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    World().SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({1.5f, 5, 0}, {0, 0, 1}, 20, hit));
     EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    root->transform().SetPosition({0, 5, 12});
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({1.5f, 5, 0}, {0, 0, 1}, 20, hit));
+    EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
 }
 
 TEST_F(PhysicsQueryTest, RaycastNamesThePartOfABodyMadeOfSeveralColliders) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <set>
 
@@ -257,7 +258,11 @@ TEST_F(RenderGlTest, SamplePictureOfAnArena) {
     const RenderStats stats = env.renderer()->stats();
     std::printf("sample: %d draw calls, %lld triangles, %.2f ms (%s)\n", stats.drawCalls,
                 static_cast<long long>(stats.triangles), stats.milliseconds, env.Describe().c_str());
-    const std::filesystem::path out = std::filesystem::path(MARIONETTE_DOCS_DIR) / "render-sample.png";
+    // Written beside the test; MARIONETTE_UPDATE_DOCS=1 refreshes the copy in docs/.
+    const char* update = std::getenv("MARIONETTE_UPDATE_DOCS");
+    const std::filesystem::path out =
+        std::filesystem::path(update && *update == '1' ? MARIONETTE_DOCS_DIR : MARIONETTE_TEST_OUTPUT_DIR) /
+        "render-sample.png";
     std::filesystem::create_directories(out.parent_path());
     auto saved = env.surface().SaveScreenshot(out.string());
     ASSERT_TRUE(saved) << saved.ErrorMessage();
