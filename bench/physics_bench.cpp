@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -180,5 +181,15 @@ void BM_Bullet(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Ours)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(STEPS)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Bullet)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(STEPS)->Unit(benchmark::kMicrosecond);
+// Pairs side by side, so that both halves of a comparison run under the same machine load.
+// Report the minimum of the repetitions: the machine is shared.
+#define MN_PHYSICS_PAIR(n)                                                                                   \
+    BENCHMARK(BM_Ours)->Arg(n)->Iterations(STEPS)->Repetitions(3)->Unit(benchmark::kMicrosecond)->ComputeStatistics( \
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });        \
+    BENCHMARK(BM_Bullet)->Arg(n)->Iterations(STEPS)->Repetitions(3)->Unit(benchmark::kMicrosecond)->ComputeStatistics( \
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+
+MN_PHYSICS_PAIR(10);
+MN_PHYSICS_PAIR(50);
+MN_PHYSICS_PAIR(200);
+MN_PHYSICS_PAIR(1000);
