@@ -20,8 +20,9 @@ class TypeBuilder;
 /// Base of every collider: a shape placed on its object, scaled by the object's world scale.
 /// It takes part in the physics world while it is enabled and its object is active. On an
 /// object with a Rigidbody it is part of that body; elsewhere it follows its transform and
-/// belongs to the nearest body above it, if any. A trigger is crossed instead of pushed: it
-/// reports enter, stay and exit to the components of both objects involved.
+/// belongs to the nearest body above it, if any. A trigger is crossed instead of pushed.
+/// After each fixed step, trigger enter/stay/exit and collision enter go to the enabled
+/// components of the collider's object and of its body's object, on both sides of a contact.
 class Collider : public Component {
 public:
     Collider();

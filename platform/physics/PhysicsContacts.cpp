@@ -180,10 +180,13 @@ void PhysicsWorld::Deliver() {
                     break;
                 case ContactKind::CollisionEnter: {
                     Collision col = MakeCollision(ev, *self, *other, side == 1);
+                    const Ref<Collider> selfRef = self;
                     ForEachReceiver(*self, false, [&](Component& c) {
                         Collider* o = otherRef.Get();
                         if (!o) return false;
-                        col.rigidbody = o->attachedRigidbody();  // may change between receivers
+                        // Either side may change between receivers.
+                        col.rigidbody = o->attachedRigidbody();
+                        col.thisCollider = selfRef.Get();
                         c.OnCollisionEnter(col);
                         return true;
                     });

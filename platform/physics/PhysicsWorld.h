@@ -71,6 +71,7 @@ public:
     /// Fixed steps run so far.
     uint32_t stepCount() const { return _step; }
 
+    /// The backend's objects; defined in PhysicsBackend.h, for platform/physics only.
     struct Backend;
 
 private:

@@ -37,20 +37,21 @@ Buffer FootstepConcrete(int number) {
         float scuffLength;
         float scuffFreq;
         float scuffGain;
+        float length;     ///< seconds
     };
     static constexpr Step STEPS[] = {
-        {21, 1800.f, 140.f, 0.035f, 0.07f, 2600.f, 0.40f},
-        {22, 2100.f, 125.f, 0.045f, 0.09f, 3100.f, 0.32f},
-        {23, 1600.f, 155.f, 0.030f, 0.06f, 2300.f, 0.45f},
-        {24, 2400.f, 130.f, 0.050f, 0.08f, 3400.f, 0.36f},
+        {21, 1800.f, 140.f, 0.035f, 0.07f, 2600.f, 0.40f, 0.15f},
+        {22, 2100.f, 125.f, 0.045f, 0.09f, 3100.f, 0.32f, 0.17f},
+        {23, 1600.f, 155.f, 0.030f, 0.06f, 2300.f, 0.45f, 0.13f},
+        {24, 1300.f, 130.f, 0.050f, 0.08f, 1900.f, 0.36f, 0.19f},
     };
     MN_ASSERT(number >= 1 && number <= 4, "there are four concrete footsteps");
     const Step& s = STEPS[number - 1];
-    Buffer b = Silence(0.22f);
+    Buffer b = Silence(s.length);
     Noise noise(s.seed);
     AddNoiseBurst(b, noise, 0.f, s.heelFreq, 1.5f, 0.001f, 0.012f, 1.f);
     AddNoiseBurst(b, noise, 0.f, 5200.f, 2.f, 0.0005f, 0.006f, 0.3f);  // grit under the sole
-    AddThump(b, 0.f, s.thumpFreq, 90.f, 0.02f, 0.018f, 0.5f);
+    AddThump(b, 0.f, s.thumpFreq, 90.f, 0.02f, 0.018f, 0.35f);
     // The scuff: gritty band-passed noise under a smooth swell, broken up by a fast wander.
     Biquad bp;
     bp.SetBandPass(s.scuffFreq, 1.2f);
@@ -73,15 +74,16 @@ Buffer Punch(int number) {
         float slapFreq;            ///< Hz of the skin slap
         float secondHitAt;         ///< seconds; 0 for a single hit
         float drive;
+        float length;              ///< seconds
     };
     static constexpr Hit HITS[] = {
-        {31, 170.f, 60.f, 0.05f, 1100.f, 2800.f, 0.f, 2.5f},     // tight jab
-        {32, 120.f, 45.f, 0.09f, 700.f, 2000.f, 0.f, 3.f},       // deep body blow
-        {33, 150.f, 55.f, 0.06f, 900.f, 2400.f, 0.009f, 3.5f},   // knuckles then a crunch
+        {31, 170.f, 60.f, 0.05f, 1100.f, 2800.f, 0.f, 2.5f, 0.26f},     // tight jab
+        {32, 120.f, 45.f, 0.09f, 700.f, 2000.f, 0.f, 3.f, 0.36f},       // deep body blow
+        {33, 150.f, 55.f, 0.06f, 900.f, 2400.f, 0.009f, 3.5f, 0.31f},   // knuckles then a crunch
     };
     MN_ASSERT(number >= 1 && number <= 3, "there are three punches");
     const Hit& h = HITS[number - 1];
-    Buffer b = Silence(0.3f);
+    Buffer b = Silence(h.length);
     Noise noise(h.seed);
     AddThump(b, 0.f, h.thumpFrom, h.thumpTo, 0.05f, h.thumpTau, 1.f);
     AddNoiseBurst(b, noise, 0.f, h.slapFreq, 1.f, 0.0003f, 0.004f, 0.6f);
@@ -130,7 +132,7 @@ Buffer SwordSwipe(int number) {
         air.SetBandPass(centre, s.q);
         const float n = noise.White();
         const float blade = ring.Sine(s.ringFreq * (1.f + 0.01f * shimmer.Sine(30.f)));
-        b[i] = env * (2.f * air.Process(n) + 0.3f * hiss.Process(n) + 0.06f * blade);
+        b[i] = env * (2.f * air.Process(n) + 0.08f * hiss.Process(n) + 0.04f * blade);
     }
     Finish(b, 0.002f, 0.03f);
     return b;
@@ -148,7 +150,7 @@ Buffer Splash() {
         const float t = TimeOf(i);
         spray.SetBandPass(2000.f + 1200.f * churn.Next(), 1.2f);
         const float n = noise.White();
-        b[i] += AttackDecay(t, 0.01f, 0.22f) * (1.5f * spray.Process(n) + 0.25f * fizz.Process(n));
+        b[i] += AttackDecay(t, 0.01f, 0.22f) * (1.5f * spray.Process(n) + 0.15f * fizz.Process(n));
         b[i] += 0.5f * AttackDecay(t - 0.18f, 0.03f, 0.12f) * spray.Process(n);  // water falling back
     }
     // Droplets and bubbles: short sine chirps rising in pitch, thinning out.

@@ -92,17 +92,11 @@ Buffer Lose() {
 }
 
 Buffer Win() {
-    // A rising C major arpeggio, the top note held bright with vibrato, a high octave on top.
+    // A rising C major arpeggio, the top note held bright with vibrato.
     Buffer b = Silence(1.6f);
     const Note notes[] = {{0.00f, 0.14f, 523.3f}, {0.11f, 0.14f, 659.3f}, {0.22f, 0.14f, 784.0f}};
     for (const Note& n : notes) AddBrassNote(b, n, 3500.f, 0.f, 0.f);
-    const Note top{0.33f, 1.22f, 1046.5f};
-    AddBrassNote(b, top, 4500.f, 0.012f, 0.f);
-    Osc sparkle;
-    for (size_t i = SamplesIn(top.start); i < b.size(); ++i) {
-        const float t = TimeOf(i) - top.start;
-        b[i] += 0.12f * Gate(t, 0.05f, 0.3f, top.length) * Decay(t, 0.6f) * sparkle.Sine(2093.f);
-    }
+    AddBrassNote(b, {0.33f, 1.22f, 1046.5f}, 4500.f, 0.012f, 0.f);
     Finish(b);
     return b;
 }

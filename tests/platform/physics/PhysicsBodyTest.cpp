@@ -158,6 +158,20 @@ TEST_F(PhysicsBodyTest, ExplosionPushesAwayWithLinearFalloff) {
     }
 }
 
+TEST_F(PhysicsBodyTest, SleepingBodyStaysUntilWoken) {
+    Rigidbody* rb = Crate("crate", {0, 5, 0});
+    Steps(5);
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    const float y = rb->transform().position().y;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(rb->transform().position().y, y);
+    rb->WakeUp();
+    EXPECT_FALSE(rb->IsSleeping());
+    Seconds(0.5f);
+    EXPECT_LT(rb->transform().position().y, y - 0.5f);
+}
+
 TEST_F(PhysicsBodyTest, KinematicBodyIgnoresForces) {
     Rigidbody* rb = Crate("held", {0, 5, 0});
     rb->SetKinematic(true);

@@ -203,6 +203,19 @@ TEST_F(PhysicsContactTest, CollisionEnterReachesBothSidesWithContactPoints) {
     }
 }
 
+TEST_F(PhysicsContactTest, TriggerCarriedByAFallingBodyMeetsTheGround) {
+    BoxCollider* floor = Floor();
+    Log(&floor->gameObject(), "floor");
+    GameObject* meteor = Object("meteor", {0, 3, 0});
+    Add<SphereCollider>(meteor)->SetTrigger(true);
+    Add<Rigidbody>(meteor);
+    Log(meteor, "meteor");
+    Seconds(1.5f);
+    EXPECT_LT(meteor->transform().position().y, -1.0f) << "a trigger stops nothing";
+    ExpectEnterStaysExit("floor", "meteor");
+    ExpectEnterStaysExit("meteor", "floor");
+}
+
 TEST_F(PhysicsContactTest, KinematicBodyAgainstSceneryMakesNoCollisions) {
     Floor();
     Walker({0, 0.5f, 0});  // half sunk into the floor

@@ -1,0 +1,177 @@
+#include "platform/ui/UISprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace mn {
+
+namespace {
+
+struct P {
+    float x, y;
+};
+
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+
+/// Signed distance to a rounded box of half size (hx, hy) and corner radius r, centred at 0.
+float RoundBox(P p, float hx, float hy, float r) {
+    const float qx = std::fabs(p.x) - hx + r, qy = std::fabs(p.y) - hy + r;
+    return Length(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+}
+float Circle(P p, float cx, float cy, float r) { return Length(p.x - cx, p.y - cy) - r; }
+/// Convex polygon, corners counter-clockwise: exact inside and along the edges, which is all
+/// the edge smoothing needs.
+float Convex(P p, const std::vector<P>& c) {
+    float d = -1e9f;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const P a = c[i], b = c[(i + 1) % c.size()];
+        const float ex = b.x - a.x, ey = b.y - a.y, len = Length(ex, ey);
+        d = std::max(d, (ey * (p.x - a.x) - ex * (p.y - a.y)) / len);
+    }
+    return d;
+}
+
+/// Icons in their own units: height 1, centred on 0.
+float GamepadShape(P p) {
+    float body = RoundBox({p.x, p.y - 0.08f}, 0.66f, 0.28f, 0.26f);
+    body = std::min(body, Circle(p, -0.5f, -0.12f, 0.3f));
+    body = std::min(body, Circle(p, 0.5f, -0.12f, 0.3f));
+    float holes = std::min(RoundBox({p.x + 0.44f, p.y - 0.04f}, 0.16f, 0.05f, 0.015f),
+                           RoundBox({p.x + 0.44f, p.y - 0.04f}, 0.05f, 0.16f, 0.015f));
+    for (P b : {P{0.44f, 0.16f}, P{0.57f, 0.04f}, P{0.44f, -0.08f}, P{0.31f, 0.04f}})
+        holes = std::min(holes, Circle(p, b.x, b.y, 0.06f));
+    return std::max(body, -holes);
+}
+
+float PadlockShape(P p) {
+    const float body = RoundBox({p.x, p.y + 0.2f}, 0.36f, 0.28f, 0.07f);
+    // The shackle: half a ring on top, straight down into the body.
+    const float cy = 0.14f, radius = 0.2f, thick = 0.065f;
+    float shackle;
+    if (p.y >= cy) shackle = std::fabs(Length(p.x, p.y - cy) - radius) - thick;
+    else shackle = Length(std::fabs(std::fabs(p.x) - radius), std::max(0.f, p.y - cy) + std::max(0.f, -0.1f - p.y)) - thick;
+    const float keyhole = std::min(Circle(p, 0, -0.14f, 0.075f),
+                                   Convex(p, {{-0.035f, -0.32f}, {0.035f, -0.32f}, {0.02f, -0.16f}, {-0.02f, -0.16f}}));
+    return std::max(std::min(body, shackle), -keyhole);
+}
+
+float AdShape(P p) {
+    const float badge = RoundBox(p, 0.72f, 0.46f, 0.2f);
+    const float play = Convex(p, {{-0.14f, -0.24f}, {0.24f, 0.0f}, {-0.14f, 0.24f}});
+    return std::max(badge, -play);
+}
+
+/// Coverage of a shape over a w x h block of texels; `toShape` maps a texel centre into the
+/// shape's units, `unitsPerTexel` turns its distances back into texels.
+std::vector<uint8_t> Rasterise(int w, int h, const std::function<float(P)>& shape,
+                               const std::function<P(float, float)>& toShape, float unitsPerTexel) {
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = shape(toShape(float(x) + 0.5f, float(y) + 0.5f)) / unitsPerTexel;
+            alpha[size_t(y) * w + x] = uint8_t(std::lround(std::clamp(0.5f - d, 0.f, 1.f) * 255));
+        }
+    return alpha;
+}
+
+}  // namespace
+
+UISprites::Shape UISprites::ShapeOf(const std::string& name) {
+    if (name == "tile") return Tile;
+    if (name == "gamepad") return Gamepad;
+    if (name == "padlock") return Padlock;
+    if (name == "ad") return Ad;
+    return Rounded;
+}
+
+bool UISprites::Build(UIAtlas& atlas) {
+    for (auto& v : _art) v.clear();
+    bool ok = true;
+
+    _plain.fit = SpriteFit::Plain;
+    _plain.rect = atlas.Allocate(4, 4);
+    const std::vector<uint8_t> solid(16, 255);
+    atlas.WriteCoverage(_plain.rect, solid.data());
+    ok = ok && !_plain.rect.empty();
+
+    for (int radius : RADII) {
+        // The shape sits one texel inside its square, so its outer edge fades out smoothly.
+        const int size = 2 * radius + 2;
+        const float half = float(size) * 0.5f - 1;
+        const auto centred = [size](float x, float y) { return P{x - size * 0.5f, y - size * 0.5f}; };
+        const auto shape = [half, radius](P p) { return RoundBox(p, half, half, float(radius - 1)); };
+        for (Shape kind : {Rounded, Tile}) {
+            SpriteArt art;
+            art.fit = SpriteFit::NineSlice;
+            art.border = size / 2;
+            art.rect = atlas.Allocate(size, size);
+            ok = ok && !art.rect.empty();
+            const std::vector<uint8_t> alpha = Rasterise(size, size, shape, centred, 1);
+            if (kind == Rounded) {
+                atlas.WriteCoverage(art.rect, alpha.data());
+            } else {
+                // A tile: the tint, with a rim a shade darker.
+                const float rim = std::max(1.5f, float(radius) * 0.2f);
+                std::vector<uint8_t> rgba(alpha.size() * 4);
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const float depth = -shape(centred(float(x) + 0.5f, float(y) + 0.5f));
+                        const float shade = 0.72f + 0.28f * std::clamp(depth - rim + 0.5f, 0.f, 1.f);
+                        uint8_t* px = &rgba[(size_t(y) * size + x) * 4];
+                        px[0] = px[1] = px[2] = uint8_t(std::lround(shade * 255));
+                        px[3] = alpha[size_t(y) * size + x];
+                    }
+                atlas.Write(art.rect, rgba.data());
+            }
+            _art[kind].push_back(art);
+        }
+    }
+
+    const std::pair<Shape, float> icons[] = {{Gamepad, 1.7f}, {Padlock, 0.8f}, {Ad, 1.55f}};
+    for (auto [kind, aspect] : icons) {
+        for (int height : ICON_HEIGHTS) {
+            SpriteArt art;
+            art.fit = SpriteFit::Icon;
+            art.aspect = aspect;
+            const int width = int(std::lround(float(height) * aspect));
+            art.rect = atlas.Allocate(width, height);
+            ok = ok && !art.rect.empty();
+            const float unit = 1.0f / float(height);
+            const auto toShape = [=](float x, float y) {
+                return P{(x - width * 0.5f) * unit, (y - height * 0.5f) * unit};
+            };
+            const std::function<float(P)> shape = kind == Gamepad ? GamepadShape : kind == Padlock ? PadlockShape : AdShape;
+            const std::vector<uint8_t> alpha = Rasterise(width, height, shape, toShape, unit);
+            atlas.WriteCoverage(art.rect, alpha.data());
+            _art[kind].push_back(art);
+        }
+    }
+    return ok;
+}
+
+const SpriteArt& UISprites::Find(const std::string& name, float radiusPixels, float heightPixels) const {
+    if (name.empty()) return _plain;
+    const std::vector<SpriteArt>& set = _art[ShapeOf(name)];
+    if (set.empty()) return _plain;
+    if (set.front().fit == SpriteFit::NineSlice) {
+        // The variant whose corner is nearest the one on screen, by ratio.
+        size_t best = 0;
+        float bestRatio = 1e9f;
+        for (size_t i = 0; i < set.size(); ++i) {
+            const float r = float(RADII[i]);
+            const float ratio = std::max(r, radiusPixels) / std::max(1.0f, std::min(r, radiusPixels));
+            if (ratio < bestRatio) {
+                bestRatio = ratio;
+                best = i;
+            }
+        }
+        return set[best];
+    }
+    // The smallest icon at least as tall as the screen needs, else the largest.
+    for (size_t i = 0; i < set.size(); ++i)
+        if (float(ICON_HEIGHTS[i]) >= heightPixels) return set[i];
+    return set.back();
+}
+
+}  // namespace mn
