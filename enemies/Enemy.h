@@ -20,6 +20,7 @@ class InteractionController;
 class WeaponsHolder;
 class AIEnemy;
 class AllyIA;
+class NavMeshAgent;
 
 /// An enemy character of a level: walks on the navigation mesh while its AI runs (navigation
 /// mode), or is moved by velocities and forces (physics mode) while controlled, thrown or falling.
@@ -54,6 +55,12 @@ public:
     State _State() const { return _state; }
     State state() const { return _state; }
     bool isGrounded() const { return _isGrounded; }
+    bool canMove() const { return _canMove; }
+    bool canJump() const { return _canJump; }
+    /// The body's materials found on the first frame, shown while not controlled.
+    const std::vector<Material>& baseMaterials() const { return _baseMaterials; }
+    /// The renderer of the body whose materials are swapped.
+    MeshRenderer* bodyRenderer() const { return _skinMeshRenderer.Get(); }
 
     /// Switches the AI on: called by the step when the view arrives.
     void Activation();
@@ -82,11 +89,21 @@ public:
     void OnAfterUpdate() override;
     void OnDestroyNotQuitting() override;
 
-    /// Key-frame calls of the enemy's clips.
+    /// The attack clip's hit: shake, haptics, a punch, and the level is lost.
     void Damage();
+    /// Each footfall of the walking clips: a step sound by size, heavy steps shake the view.
     void FootStep();
     void ResetJump();
+    /// Casts 5 units down from half a unit above the feet against `mask`.
     bool GroundCheck();
+
+    /// Growth factor of one GrowUp, and its duration in seconds.
+    static constexpr float GROWTH = 1.5f;
+    static constexpr float GROWTH_TIME = 1;
+    /// Seconds between two jumps.
+    static constexpr float JUMP_COOLDOWN = 0.75f;
+    /// Below this height the enemy has fallen out of the level.
+    static constexpr float FALL_OUT_HEIGHT = -5;
 
 protected:
     Ref<Step> _hisStep;
@@ -102,6 +119,10 @@ protected:
     bool _canMove = true;
     bool _canJump = true;
     State _state = State::Normal;
+
+private:
+    void FindParts();
+    NavMeshAgent* agent() const;
 };
 
 }  // namespace mn

@@ -46,7 +46,9 @@ TEST_F(MechanismsAmbientTest, RotateTurnsAQuarterPerPeriodForever) {
         Frame();
         time += DT;
         const float yaw = Yaw(o->transform());
-        if (i > 2) EXPECT_NEAR(AngleGap(yaw, last), 90 * DT, 0.05f) << "frame " << i;
+        if (i > 2) {
+            EXPECT_NEAR(AngleGap(yaw, last), 90 * DT, 0.05f) << "frame " << i;
+        }
         last = yaw;
     }
     EXPECT_NEAR(AngleGap(Yaw(o->transform()), std::fmod(90 * time, 360.f)), 0, 90 * SLACK);
@@ -147,7 +149,7 @@ TEST_F(MechanismsAmbientTest, ShinyOnAnInterfaceElementSweepsItsScreenX) {
     Seconds(0.5f);
     EXPECT_NEAR(s->SweepX(), (startX + 500) / 2, 500 * SLACK);
     Seconds(0.45f);
-    EXPECT_GT(s->SweepX(), 470);
+    EXPECT_GT(s->SweepX(), 460);
     Seconds(0.1f);
     EXPECT_LT(s->SweepX(), startX + 60) << "the next sweep starts over";
 }

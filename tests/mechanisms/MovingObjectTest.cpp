@@ -27,7 +27,7 @@ protected:
         GameObject* o = Held("Mechanism");
         auto* m = o->AddComponent<MovingObject>();
         m->objectToMove = door;
-        m->endPosition = room->FindChild("End")->transform();
+        m->endPosition = &room->FindChild("End")->transform();
         m->quadRenderer = quad;
         m->movementSpeed = TRAVEL;
         m->stopTime = STOP;
@@ -89,7 +89,9 @@ TEST_F(MechanismsMovingObjectTest, ActivateStepGoesToTheClampedFractionInAFewTen
         EXPECT_FLOAT_EQ(m->Progression(), r.reached);
         const Vector3 target = END * r.reached;
         const Motion motion = Track(door->transform(), target, 2);
-        if (r.reached != 0.75f) EXPECT_NEAR(motion.departure, 0, SLACK);
+        if (r.reached != 0.75f) {
+            EXPECT_NEAR(motion.departure, 0, SLACK);
+        }
         EXPECT_NEAR(motion.arrival, MovingObject::STEP_TIME, SLACK);
     }
 }

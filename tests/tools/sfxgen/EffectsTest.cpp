@@ -159,9 +159,9 @@ struct Band {
 };
 void PrintTo(const Band& b, std::ostream* os) { *os << b.name; }
 
-class SfxgenSpectrum : public ::testing::TestWithParam<Band> {};
+class SfxgenBand : public ::testing::TestWithParam<Band> {};
 
-TEST_P(SfxgenSpectrum, KeepsItsEnergyInTheRightBand) {
+TEST_P(SfxgenBand, KeepsItsEnergyInTheRightBand) {
     const Band& b = GetParam();
     const AudioClip& clip = Generated(b.name);
     const float below = test::EnergyBelow(clip.samples(), clip.sampleRate(), b.hz);
@@ -169,7 +169,7 @@ TEST_P(SfxgenSpectrum, KeepsItsEnergyInTheRightBand) {
     EXPECT_LE(below, b.maxBelow) << "share below " << b.hz << " Hz";
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, SfxgenSpectrum, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Effects, SfxgenBand, ::testing::Values(
     Band{"BigFootstep", 300.f, 0.8f, 1.f},     // a heavy low thud
     Band{"Explosion", 500.f, 0.6f, 1.f},       // the boom outweighs the crack
     Band{"Thunder", 500.f, 0.5f, 1.f},         // the roll outweighs the crack
