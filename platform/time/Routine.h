@@ -52,9 +52,9 @@ private:
 
 /// Awaitables for routines.
 struct WaitAwaiter {
-    WaitSpec spec;
+    WaitSpec what;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = spec; }
+    void await_suspend(Routine::Handle h) noexcept { h.promise().wait = what; }
     void await_resume() const noexcept {}
 };
 
