@@ -11,15 +11,35 @@
 #include "platform/settings/DataFolder.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/UISystem.h"
+#include "app/ServiceOverlays.h"
+#include "app/WindowLoop.h"
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
+#include "enemies/Enemy.h"
+#include "player/Player.h"
 #include "services/ServicesConfig.h"
 
 namespace mn {
 
 App::~App() { Shutdown(); }
+
+Result<void> App::OpenView() {
+    if (_options.headless && _options.screenshot.empty()) return {};
+    WindowSettings settings;
+    settings.width = _options.width;
+    settings.height = _options.height;
+    auto view = GlView::Open(settings, _options.headless);
+    if (!view) {
+        if (_options.headless) return Error{"cannot take the screenshot: " + view.ErrorMessage()};
+        return Error{view.ErrorMessage() + " (--headless plays without a window)"};
+    }
+    _view = std::move(view.Value());
+    Log::Info("view: " + _view->Describe());
+    return {};
+}
 
 Result<void> App::Prepare() {
     if (!_options.log.empty() && !Log::SetFile(_options.log))
@@ -56,20 +76,50 @@ Result<void> App::Prepare() {
 
     _scene = std::make_unique<Scene>();
     InputSystem& input = _scene->Service<InputSystem>();
-    input.SetScreenSize(static_cast<float>(_options.width), static_cast<float>(_options.height));
+    // The drawing surface may have more pixels than asked for (dense screens).
+    const int width = _view ? _view->width() : _options.width, height = _view ? _view->height() : _options.height;
+    input.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
     if (_options.devKeys) input.devKeysEnabled = true;
     if (script) input.PlayScript(std::move(*script));
     if (!_options.record.empty()) input.StartRecording();
     _scene->Instantiate(*prototype.Value());
+    if (Player* player = QLBehaviour::PLAYER.Get()) player->OnJump.AddListener([this](float) { ++_jumps; });
+    // The services' own screens, in every run, so a recorded play replays the same headless.
+    ServiceOverlays::Create(*_scene);
     return {};
+}
+
+int App::Run() {
+    if (_view && _view->window()) return WindowLoop(*this, *_view).Run();
+    return RunHeadless();
 }
 
 int App::RunHeadless() {
     const int64_t frames = _options.frames >= 0 ? _options.frames : DEFAULT_HEADLESS_FRAMES;
+    if (_view) _view->Attach(*_scene);  // drawn off screen for the screenshot
     for (int64_t f = 0; f < frames; ++f) _scene->RunFrame(HEADLESS_FRAME);
+    bool saved = true;
+    if (!_options.screenshot.empty()) {
+        if (frames == 0) _scene->Service<RenderWorld>().Render();  // the picture of the start
+        saved = SaveRequestedScreenshot();
+    }
     PrintSummary();
     Shutdown();
-    return 0;
+    return saved ? 0 : 1;
+}
+
+bool App::SaveRequestedScreenshot() {
+    if (_options.screenshot.empty()) return true;
+    if (!_view) {
+        std::fprintf(stderr, "marionette: cannot take the screenshot: no OpenGL view\n");
+        return false;
+    }
+    if (auto r = _view->SaveScreenshot(_options.screenshot); !r) {
+        std::fprintf(stderr, "marionette: %s\n", r.ErrorMessage().c_str());
+        return false;
+    }
+    Log::Info("screenshot: " + _options.screenshot);
+    return true;
 }
 
 void App::PrintSummary() const {
@@ -79,6 +129,9 @@ void App::PrintSummary() const {
     std::printf("state: %s\nlevel: %d\nmap: %s\nstep: %d\n", game ? StateName(game->state()) : "none",
                 data ? data->GetLevel() : DataManager::DEFAULT_LEVEL, map ? map->gameObject().name.c_str() : "none",
                 map ? map->actualStep : -1);
+    const Player* player = QLBehaviour::PLAYER.Get();
+    const Enemy* target = player ? player->Target() : nullptr;
+    std::printf("controlled: %s jumps: %d\n", target ? target->gameObject().name.c_str() : "none", _jumps);
     std::fflush(stdout);
 }
 

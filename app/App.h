@@ -3,37 +3,53 @@
 #include <memory>
 #include <string>
 
+#include "app/GlView.h"
 #include "app/Options.h"
 #include "platform/scene/Scene.h"
 
 namespace mn {
 
-/// The running program: resource root, stored settings, the scene and its frame loop.
+/// The running program: resource root, stored settings, the scene, the view it is drawn in,
+/// and its frame loop (a window, or headless at a fixed frame time).
 class App {
 public:
     explicit App(Options options) : _options(std::move(options)) {}
     ~App();
 
+    /// Opens the OpenGL view the run draws in: the window, or off screen for a headless run
+    /// that saves a screenshot; a headless run without one needs none. Call it before Prepare,
+    /// so a run that cannot draw writes nothing; the error says why OpenGL cannot be had.
+    Result<void> OpenView();
     /// Checks everything the run needs before anything is written; an error says what.
     Result<void> Prepare();
+    /// Runs the window loop when a window is open, else the headless loop; returns the exit code.
+    int Run();
     /// Runs the headless loop at a fixed frame time; returns the exit code.
     int RunHeadless();
 
     Scene& scene() { return *_scene; }
     const Options& options() const { return _options; }
+    GlView* view() const { return _view.get(); }
+
+    /// Saves the frame just drawn to the --screenshot file; false (and a message on stderr)
+    /// when it cannot.
+    bool SaveRequestedScreenshot();
+    /// The game state, the stored level, the current step and the controlled enemy, on stdout.
+    void PrintSummary() const;
+    /// Writes the recording, quits the scene (its quit hooks run) and saves the settings; once.
+    void Shutdown();
 
     static constexpr float HEADLESS_FRAME = 1.0f / 60;
     /// Frames of a headless run when --frames is not given.
     static constexpr int64_t DEFAULT_HEADLESS_FRAMES = 600;
 
 private:
-    void Shutdown();
-    /// The game state, the stored level and the current step, on stdout.
-    void PrintSummary() const;
-
     Options _options;
+    std::unique_ptr<GlView> _view;
     std::unique_ptr<Scene> _scene;
     bool _shutDown = false;
+    /// Jumps the player commanded in this run (for the summary).
+    int _jumps = 0;
 };
 
 }  // namespace mn

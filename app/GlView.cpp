@@ -1,5 +1,7 @@
 #include "app/GlView.h"
 
+#include <cstdlib>
+
 #include "platform/render/RenderWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UIRenderer.h"
@@ -14,6 +16,13 @@ Result<std::unique_ptr<GlView>> GlView::Open(const WindowSettings& settings, boo
         if (!surface) return Error{"OpenGL cannot be had: " + surface.ErrorMessage()};
         view->_surface = std::move(surface.Value());
     } else {
+        // SDL would otherwise fall back to a window nobody can see; a chosen driver is respected.
+        const auto set = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && *v;
+        };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+            return Error{"window: no display to open it on (DISPLAY is not set)"};
         auto window = Window::Open(settings);
         if (!window) return window.GetError();
         view->_window = window.Value().get();

@@ -18,12 +18,14 @@ const char* Options::Usage() {
            "  --ads none|simulated  advertisements unavailable or simulated\n"
            "  --ab GROUP[,GROUP]  A/B test groups of this player\n"
            "  --log FILE          also write the log to FILE\n"
-           "  --size WxH          window size (default 540x1170)\n"
-           "  --screenshot FILE   save the last frame as PNG\n"
+           "  --size WxH          window (or picture) size (default 540x1170)\n"
+           "  --screenshot FILE   save the last frame as PNG (with --frames N: after frame N;\n"
+           "                      headless: drawn off screen with OpenGL)\n"
            "  --autoplay          the game plays itself\n"
            "  --levels N          with --autoplay: play N levels, then stop\n"
            "  --dev-keys          development keys V, B, N, K\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
 }
 
 static bool ParseInt(const char* s, int64_t& out) {

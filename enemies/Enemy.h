@@ -60,7 +60,7 @@ public:
     /// The body's materials found on the first frame, shown while not controlled.
     const std::vector<Material>& baseMaterials() const { return _baseMaterials; }
     /// The renderer of the body whose materials are swapped.
-    MeshRenderer* bodyRenderer() const { return _skinMeshRenderer.Get(); }
+    MeshRenderer* bodyRenderer() const;
 
     /// Switches the AI on: called by the step when the view arrives.
     void Activation();
@@ -84,6 +84,7 @@ public:
     void Destructible(bool ejection, int force, Vector3 forceSource) override;
     void Die(bool ejection, int force, Vector3 forceSource);
 
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnUpdate() override;
     void OnAfterUpdate() override;

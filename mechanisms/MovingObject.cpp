@@ -21,6 +21,12 @@ void MovingObject::OnCreate() {
 void MovingObject::OnDestroyed() {
     QLBehaviour::OnDestroyed();
     StopMoves();
+    StopTravels();
+}
+
+void MovingObject::StopTravels() {
+    for (const Sequence& s : _earlierTravels) s.Kill();
+    _earlierTravels.clear();
     sequence.Kill();
 }
 
@@ -74,7 +80,9 @@ void MovingObject::Activate() {
 
 void MovingObject::Deactivate() {
     if (infiniteMovement) {
-        sequence.Kill();
+        // Every travel started, not only the latest: a second activation must not leave the
+        // first one moving the object after the switch is released.
+        StopTravels();
         return;
     }
     SetQuadOpacity(_initialQuadalpha);
@@ -116,6 +124,8 @@ void MovingObject::AutomaticBehaviour() {
     Scene* scene = gameObject().scene();
     if (!scene) return;
     // The target positions are taken now; an earlier travel keeps running alongside.
+    std::erase_if(_earlierTravels, [](const Sequence& s) { return !s.IsActive(); });
+    if (sequence.IsActive()) _earlierTravels.push_back(sequence);
     sequence = Sequence::Create(*scene);
     sequence.Append(Tween::MoveLocalPosition(t, EndLocal(), leg).SetDelay(stopTime).SetEase(Ease::InOutSine))
         .Append(Tween::MoveLocalPosition(t, startPosition, leg).SetDelay(stopTime).SetEase(Ease::InOutSine))

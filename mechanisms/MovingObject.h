@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "mechanisms/Activable.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/GameObject.h"
@@ -63,8 +65,12 @@ private:
     float TravelTime(const Vector3& target) const;
     Vector3 EndLocal() const;
     void StopMoves() const;
+    /// Stops every endless travel this mechanism started.
+    void StopTravels();
 
     float _initialQuadalpha = 1;
+    /// Endless travels started before the one in `sequence` and still running.
+    std::vector<Sequence> _earlierTravels;
 };
 
 }  // namespace mn

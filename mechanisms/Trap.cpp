@@ -8,8 +8,8 @@ namespace mn {
 void Trap::Swing(const Ref<Transform>& door, float roll) {
     Transform* t = door.Get();
     if (!t) return;
-    // The newest swing takes over, so a close right after an open shuts the doors.
-    Tween::KillTarget(*t);
+    // No earlier swing is stopped: tweens write in the order they were started, so the
+    // newest swing has the last word every frame and a close right after an open shuts the doors.
     Tween::RotateLocal(*t, Vector3(0, 0, roll), SWING_TIME, RotateMode::Shortest).SetEase(Ease::OutBounce);
 }
 

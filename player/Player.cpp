@@ -196,12 +196,17 @@ void Player::OnUpdate() {
     Aim();
 }
 
+uint32_t Player::AimMask() {
+    // Scenery on "Default" stops the laser; enemies stand on "Default" or on their own layer.
+    return Layers::MaskOf(0) | Layers::Mask({"Enemy"});
+}
+
 void Player::Aim() {
     LineRenderer* line = _aimLine.Get();
     if (!line) return;
     const Transform& t = line->transform();
     RaycastHit hit;
-    const bool touched = Physics::Raycast(t.position(), t.forward(), _range, hit, Layers::MaskOf(0));
+    const bool touched = Physics::Raycast(t.position(), t.forward(), _range, hit, AimMask());
     if (touched && hit.collider && hit.collider->gameObject().CompareTag("Enemy")) {
         // The enemy may sit above the collider hit; the same look-up decides "same target"
         // and "new target", so a child collider never makes the target flicker.

@@ -89,6 +89,8 @@ public:
     /// The pitch clamp of the view: `angle` in degrees (0..360 or slightly outside) kept within
     /// [from, to] around 0, answered in 0..360 form for the upper side (from + 360).
     static float ClampAngle(float angle, float from, float to);
+    /// Layers the aiming ray meets: "Default" and, where the game names one, "Enemy".
+    static uint32_t AimMask();
     /// Degrees of turn per pixel of drag on a screen `screenHeight` pixels tall.
     static float DegreesPerPixel(float screenHeight);
 

@@ -1,12 +1,45 @@
 #include "platform/audio/SdlAudio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace mn {
 
+namespace {
+
+/// Keeps stderr quiet while it lives. The sound libraries below SDL print their own lines
+/// when a machine has no sound card; SDL's error text already says what matters, once.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            dup2(_saved, STDERR_FILENO);
+            close(_saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
+};
+
+}  // namespace
+
 Result<std::unique_ptr<SdlAudio>> SdlAudio::Open() {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return Error{std::string("audio: no sound system (") + SDL_GetError() + ")"};
     std::unique_ptr<SdlAudio> audio(new SdlAudio());

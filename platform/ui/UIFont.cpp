@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 // Kept private to this file, so another facility may include its own copy of the library.
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -28,8 +27,12 @@ Result<std::unique_ptr<UIFont>> UIFont::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{path + ": font file cannot be read"};
     std::unique_ptr<UIFont> font(new UIFont());
-    font->_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (font->_data.empty()) return Error{path + ": font file is empty"};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size <= 0) return Error{path + ": font file is empty"};
+    font->_data.resize(size_t(size));
+    if (!in.read(reinterpret_cast<char*>(font->_data.data()), size)) return Error{path + ": font file cannot be read"};
     const int offset = stbtt_GetFontOffsetForIndex(font->_data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->_face->info, font->_data.data(), offset))
         return Error{path + ": not a TrueType font"};

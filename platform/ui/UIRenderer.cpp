@@ -147,7 +147,8 @@ void UIRenderer::AddWidget(Graphic& graphic, const Rect& screenRect) {
 }
 
 void UIRenderer::AddImage(const Image& image, const Rect& rect, Color color, float unit, bool shadow) {
-    const float radius = std::min(CORNER_SHARE * std::min(rect.width, rect.height), MAX_CORNER * unit);
+    const float shortSide = std::min(rect.width, rect.height);
+    const float radius = image.sprite == "circle" ? shortSide * 0.5f : std::min(CORNER_SHARE * shortSide, MAX_CORNER * unit);
     const SpriteArt& art = _sprites.Find(image.sprite, radius, rect.height);
 
     const auto add = [&](const Rect& at, Color c) {

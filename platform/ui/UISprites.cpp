@@ -85,6 +85,77 @@ UISprites::Shape UISprites::ShapeOf(const std::string& name) {
     return Rounded;
 }
 
+/// Every sprite's pixels, drawn once for the whole program (they never change).
+struct UISprites::Pictures {
+    struct Picture {
+        Shape shape;
+        SpriteArt art;  // rect: size only
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Picture> all;
+
+    static const Pictures& Get() {
+        static const Pictures pictures = Draw();
+        return pictures;
+    }
+
+private:
+    static void Add(Pictures& out, Shape shape, SpriteArt art, int w, int h, const std::vector<uint8_t>& alpha,
+                    const std::vector<uint8_t>* shade = nullptr) {
+        art.rect = {0, 0, w, h};
+        std::vector<uint8_t> rgba(alpha.size() * 4);
+        for (size_t i = 0; i < alpha.size(); ++i) {
+            const uint8_t v = shade ? (*shade)[i] : 255;
+            rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = v;
+            rgba[i * 4 + 3] = alpha[i];
+        }
+        out.all.push_back({shape, art, std::move(rgba)});
+    }
+
+    static Pictures Draw() {
+        Pictures out;
+        for (int radius : RADII) {
+            // The shape sits one texel inside its square, so its outer edge fades out smoothly.
+            const int size = 2 * radius + 2;
+            const float half = float(size) * 0.5f - 1;
+            const auto centred = [size](float x, float y) { return P{x - size * 0.5f, y - size * 0.5f}; };
+            const auto shape = [half, radius](P p) { return RoundBox(p, half, half, float(radius - 1)); };
+            SpriteArt art;
+            art.fit = SpriteFit::NineSlice;
+            art.border = size / 2;
+            const std::vector<uint8_t> alpha = Rasterise(size, size, shape, centred, 1);
+            Add(out, Rounded, art, size, size, alpha);
+            // A tile: the tint, with a rim a shade darker.
+            const float rim = std::max(1.5f, float(radius) * 0.2f);
+            std::vector<uint8_t> shade(alpha.size());
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const float depth = -shape(centred(float(x) + 0.5f, float(y) + 0.5f));
+                    shade[size_t(y) * size + x] =
+                        uint8_t(std::lround((0.72f + 0.28f * std::clamp(depth - rim + 0.5f, 0.f, 1.f)) * 255));
+                }
+            Add(out, Tile, art, size, size, alpha, &shade);
+        }
+        const std::pair<Shape, float> icons[] = {{Gamepad, 1.7f}, {Padlock, 0.8f}, {Ad, 1.55f}};
+        for (auto [kind, aspect] : icons) {
+            for (int height : ICON_HEIGHTS) {
+                SpriteArt art;
+                art.fit = SpriteFit::Icon;
+                art.aspect = aspect;
+                const int width = int(std::lround(float(height) * aspect));
+                const float unit = 1.0f / float(height);
+                const auto toShape = [=](float x, float y) {
+                    return P{(x - width * 0.5f) * unit, (y - height * 0.5f) * unit};
+                };
+                const std::function<float(P)> shape =
+                    kind == Gamepad ? GamepadShape : kind == Padlock ? PadlockShape : AdShape;
+                Add(out, kind, art, width, height, Rasterise(width, height, shape, toShape, unit));
+            }
+        }
+        return out;
+    }
+};
+
 bool UISprites::Build(UIAtlas& atlas) {
     for (auto& v : _art) v.clear();
     bool ok = true;
@@ -95,57 +166,13 @@ bool UISprites::Build(UIAtlas& atlas) {
     atlas.WriteCoverage(_plain.rect, solid.data());
     ok = ok && !_plain.rect.empty();
 
-    for (int radius : RADII) {
-        // The shape sits one texel inside its square, so its outer edge fades out smoothly.
-        const int size = 2 * radius + 2;
-        const float half = float(size) * 0.5f - 1;
-        const auto centred = [size](float x, float y) { return P{x - size * 0.5f, y - size * 0.5f}; };
-        const auto shape = [half, radius](P p) { return RoundBox(p, half, half, float(radius - 1)); };
-        for (Shape kind : {Rounded, Tile}) {
-            SpriteArt art;
-            art.fit = SpriteFit::NineSlice;
-            art.border = size / 2;
-            art.rect = atlas.Allocate(size, size);
-            ok = ok && !art.rect.empty();
-            const std::vector<uint8_t> alpha = Rasterise(size, size, shape, centred, 1);
-            if (kind == Rounded) {
-                atlas.WriteCoverage(art.rect, alpha.data());
-            } else {
-                // A tile: the tint, with a rim a shade darker.
-                const float rim = std::max(1.5f, float(radius) * 0.2f);
-                std::vector<uint8_t> rgba(alpha.size() * 4);
-                for (int y = 0; y < size; ++y)
-                    for (int x = 0; x < size; ++x) {
-                        const float depth = -shape(centred(float(x) + 0.5f, float(y) + 0.5f));
-                        const float shade = 0.72f + 0.28f * std::clamp(depth - rim + 0.5f, 0.f, 1.f);
-                        uint8_t* px = &rgba[(size_t(y) * size + x) * 4];
-                        px[0] = px[1] = px[2] = uint8_t(std::lround(shade * 255));
-                        px[3] = alpha[size_t(y) * size + x];
-                    }
-                atlas.Write(art.rect, rgba.data());
-            }
-            _art[kind].push_back(art);
-        }
-    }
-
-    const std::pair<Shape, float> icons[] = {{Gamepad, 1.7f}, {Padlock, 0.8f}, {Ad, 1.55f}};
-    for (auto [kind, aspect] : icons) {
-        for (int height : ICON_HEIGHTS) {
-            SpriteArt art;
-            art.fit = SpriteFit::Icon;
-            art.aspect = aspect;
-            const int width = int(std::lround(float(height) * aspect));
-            art.rect = atlas.Allocate(width, height);
-            ok = ok && !art.rect.empty();
-            const float unit = 1.0f / float(height);
-            const auto toShape = [=](float x, float y) {
-                return P{(x - width * 0.5f) * unit, (y - height * 0.5f) * unit};
-            };
-            const std::function<float(P)> shape = kind == Gamepad ? GamepadShape : kind == Padlock ? PadlockShape : AdShape;
-            const std::vector<uint8_t> alpha = Rasterise(width, height, shape, toShape, unit);
-            atlas.WriteCoverage(art.rect, alpha.data());
-            _art[kind].push_back(art);
-        }
+    // In the order drawn, so each shape's variants line up with RADII or ICON_HEIGHTS.
+    for (const Pictures::Picture& p : Pictures::Get().all) {
+        SpriteArt art = p.art;
+        art.rect = atlas.Allocate(p.art.rect.width, p.art.rect.height);
+        ok = ok && !art.rect.empty();
+        atlas.Write(art.rect, p.rgba.data());
+        _art[p.shape].push_back(art);
     }
     return ok;
 }

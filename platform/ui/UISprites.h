@@ -28,7 +28,8 @@ struct SpriteArt {
 };
 
 /// The interface's sprites, drawn by the program itself into the atlas (no picture files):
-/// "rounded" (a rounded rectangle), "tile" (a rounded tile with a darker rim), and the icons
+/// "rounded" (a rounded rectangle), "circle" (rounded to a disc or a pill), "tile" (a rounded
+/// tile with a darker rim), and the icons
 /// "gamepad", "padlock" and "ad" (a badge with a play sign). Each is kept in a few sizes, and
 /// the one nearest the size on screen is used, so edges stay smooth at every scale. Other
 /// names draw as "rounded"; an empty name draws a plain rectangle.
@@ -51,6 +52,7 @@ public:
 private:
     enum Shape { Rounded, Tile, Gamepad, Padlock, Ad, SHAPES };
     static Shape ShapeOf(const std::string& name);
+    struct Pictures;
 
     SpriteArt _plain;
     std::array<std::vector<SpriteArt>, SHAPES> _art;

@@ -121,11 +121,18 @@ TEST_F(MechanismsAmbientTest, ShinySweepsWorldXAndStartsOverEachTime) {
     auto* s = o->AddComponent<Shiny>();
     s->speed = 2;
     s->destinationX = 11;
-    Frame();
-    const Motion first = Track(o->transform(), {9, 5, 0}, 5);  // local 9 is world 11
-    EXPECT_NEAR(first.arrival, 2, SLACK);
-    Seconds(1);
-    EXPECT_NEAR(o->transform().position().x, 7, 0.2f) << "half-way again, from the start";
+    // World x runs 3 -> 11 over 2 s (4 a second), then starts again from 3.
+    struct Sample {
+        float at;
+        float x;
+    };
+    float time = 0;
+    for (const Sample& p : {Sample{1, 7}, Sample{1.9f, 10.6f}, Sample{2.1f, 3.4f}, Sample{5, 7}}) {
+        SCOPED_TRACE(p.at);
+        Seconds(p.at - time);
+        time = p.at;
+        EXPECT_NEAR(o->transform().position().x, p.x, 4 * SLACK);
+    }
     EXPECT_FLOAT_EQ(o->transform().position().y, 5);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/Tween.h"
 #include "tests/mechanisms/MechanismsTestSupport.h"
 
 namespace mn {
@@ -67,12 +68,11 @@ TEST_F(MechanismsFallingObjectTest, ActivationDuringTheReturnDropsAtOnce) {
     falling->Deactivate();
     Seconds(0.3f);
     falling->Activate();
-    float last = Height();
-    for (int i = 0; i < 30; ++i) {
-        Frame();
-        EXPECT_LE(Height(), last + 1e-4f) << "frame " << i;
-        last = Height();
-    }
+    EXPECT_FALSE(Tween::IsTweening(*block)) << "the return is over";
+    const float released = Height();
+    // Still pulled back up, it would be near its base by now; free, it has dropped.
+    Seconds(0.6f);
+    EXPECT_LT(Height(), released - 0.3f);
 }
 
 }  // namespace

@@ -168,6 +168,20 @@ TEST_F(MechanismsMovingObjectTest, EndlessTravelSwingsAndStopsWhereItIsOnDeactiv
     EXPECT_EQ(At(), stopped);
 }
 
+// A second activation starts a second travel beside the first; releasing the switch once must
+// still stop the object.
+TEST_F(MechanismsMovingObjectTest, DeactivationStopsEveryEndlessTravel) {
+    MovingObject* m = Build(/*infinite*/ true);
+    m->Activate();
+    Seconds(STOP + 0.7f);
+    m->Activate();
+    Seconds(STOP + 0.4f);
+    m->Deactivate();
+    const Vector3 stopped = At();
+    Seconds(2 * (STOP + TRAVEL));
+    EXPECT_EQ(At(), stopped);
+}
+
 TEST_F(MechanismsMovingObjectTest, DestroyingTheMechanismStopsTheObjectItMoves) {
     MovingObject* m = Build();
     m->MoveToEnd();
@@ -179,17 +193,25 @@ TEST_F(MechanismsMovingObjectTest, DestroyingTheMechanismStopsTheObjectItMoves) 
     EXPECT_EQ(At(), stopped);
 }
 
-// An end marker placed on the start leaves no pace to keep; the mechanism must not write a
-// position that is not a number.
+// An end marker placed on the start leaves no pace to keep (0 / 0): the object, wherever it has
+// been pushed, only snaps back into place, and never gets a position that is not a number.
 TEST_F(MechanismsMovingObjectTest, AnEndOnTheStartGoesNowhere) {
-    MovingObject* m = Build();
-    scene.Find("Room/End")->transform().SetLocalPosition({});
-    m->MoveToEnd();
-    Seconds(STOP + 0.2f);
-    m->MoveToStart();
-    m->Activate();
-    Seconds(1);
-    EXPECT_EQ(At(), Vector3());
+    struct Row {
+        const char* name;
+        void (MovingObject::*call)();
+        float wait;
+    };
+    for (const Row& r : {Row{"to the end", &MovingObject::MoveToEnd, STOP}, Row{"to the start", &MovingObject::MoveToStart, 0},
+                         Row{"activated", &MovingObject::Activate, STOP}}) {
+        SCOPED_TRACE(r.name);
+        Clear();
+        MovingObject* m = Build();
+        scene.Find("Room/End")->transform().SetLocalPosition({});
+        door->transform().SetLocalPosition({0, 0, 1});
+        (m->*r.call)();
+        Seconds(r.wait + 0.1f);
+        EXPECT_EQ(At(), Vector3());
+    }
 }
 
 // Switches reach the mechanism through template bindings by type and operation name.

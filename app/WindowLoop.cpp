@@ -1,0 +1,158 @@
+#include "app/WindowLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "app/App.h"
+#include "app/GlView.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SdlAudio.h"
+#include "platform/base/Log.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/ui/UIRenderer.h"
+#include "services/QLManager.h"
+#include "services/ServicesConfig.h"
+
+namespace mn {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Frames shorter than this wait for the rest (a display that does not wait for its refresh).
+constexpr auto SHORTEST_FRAME = std::chrono::microseconds(4000);
+
+/// Puts the SDL sound and haptic devices in for the loop, and the null ones back afterwards,
+/// before the effect clips that voices point at are gone.
+class FeedbackDevices {
+public:
+    FeedbackDevices() {
+        if (auto audio = SdlAudio::Open()) {
+            Log::Info("audio: " + std::to_string(audio.Value()->sampleRate()) + " Hz stereo");
+            Audio::SetDevice(std::move(audio.Value()));
+        } else {
+            Log::Warning(audio.ErrorMessage() + "; playing without sound");
+        }
+        if (auto haptics = SdlHaptics::Open()) Haptics::SetDevice(std::move(haptics.Value()));
+    }
+    ~FeedbackDevices() {
+        Audio::SetDevice(nullptr);
+        Haptics::SetDevice(nullptr);
+    }
+};
+
+}  // namespace
+
+int WindowLoop::Run() {
+    Scene& scene = _app.scene();
+    InputSystem& input = scene.Service<InputSystem>();
+    RenderWorld& world = scene.Service<RenderWorld>();
+    // The read-out times the interface too: one mark before it is drawn, the read-out after.
+    world.AddOverlay([this](Renderer&) { _meter.MarkSceneDrawn(); });
+    _view.Attach(scene);
+    world.AddOverlay([this](Renderer& r) {
+        if (UIRenderer* ui = _view.ui()) _meter.Draw(r, *ui);
+    });
+    input.SetScreenSize(float(_view.width()), float(_view.height()));
+    FeedbackDevices devices;
+
+    const int64_t frames = _app.options().frames;
+    Clock::time_point last = Clock::now();
+    bool first = true;
+    bool saved = true;
+    for (int64_t frame = 0; !_quit; ++frame) {
+        const Clock::time_point start = Clock::now();
+        _meter.BeginFrame();
+        Window& window = *_view.window();
+        window.PumpEvents();
+        for (const WindowEvent& e : window.TakeEvents()) Deliver(e, input);
+        if (_quit) break;
+
+        const float real = std::chrono::duration<float>(start - last).count();
+        const float dt = first ? 1.0f / 60 : std::clamp(real, 0.0f, MAX_FRAME);
+        first = false;
+        last = start;
+        scene.RunFrame(dt);
+        _meter.EndFrame(_view.renderer());
+
+        if (_screenshotWanted) SaveNumberedScreenshot();
+        _screenshotWanted = false;
+        if (frames >= 0 && frame + 1 >= frames) {
+            saved = _app.SaveRequestedScreenshot();
+            break;
+        }
+        _view.Present();
+        const auto spent = Clock::now() - start;
+        if (spent < SHORTEST_FRAME) std::this_thread::sleep_for(SHORTEST_FRAME - spent);
+    }
+    // Closed by hand: the last frame drawn is still in the back buffer.
+    if (_quit && !_app.options().screenshot.empty()) saved = _app.SaveRequestedScreenshot();
+    _app.PrintSummary();
+    _app.Shutdown();
+    return saved ? 0 : 1;
+}
+
+void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
+    switch (e.type) {
+        case WindowEventType::Quit: _quit = true; return;
+        case WindowEventType::Resized:
+            _view.Resize(e.width, e.height);
+            input.SetScreenSize(float(e.width), float(e.height));
+            return;
+        case WindowEventType::TouchDown:
+        case WindowEventType::TouchMove:
+        case WindowEventType::TouchUp: {
+            Touch t;
+            t.id = e.touchId;
+            t.position = {e.x, e.y};
+            t.phase = e.type == WindowEventType::TouchDown ? TouchPhase::Began
+                      : e.type == WindowEventType::TouchMove ? TouchPhase::Moved
+                                                             : TouchPhase::Ended;
+            input.QueueTouch(t);
+            return;
+        }
+        case WindowEventType::KeyDown:
+            if (e.repeat) return;
+            if (e.key == KEY_F3) {
+                _meter.visible = !_meter.visible;
+                return;
+            }
+            if (e.key == KEY_F12) {
+                _screenshotWanted = true;
+                return;
+            }
+            if (e.key == KEY_ESCAPE) {
+                // Escape closes the settings panel, like its close button.
+                if (QLManager* ql = QLManager::instance; ql && ql->settingManager.IsVisible()) ql->settingManager.Hide();
+                return;
+            }
+            if (e.character) input.QueueKey(e.character, true);
+            return;
+        case WindowEventType::KeyUp:
+            if (e.character) input.QueueKey(e.character, false);
+            return;
+        default: return;  // mouse events come as touch 0 too
+    }
+}
+
+void WindowLoop::SaveNumberedScreenshot() {
+    namespace fs = std::filesystem;
+    const std::string folder = ServicesConfig::Current().dataFolder;
+    std::error_code ec;
+    const fs::path dir = !folder.empty() && fs::is_directory(folder, ec) ? fs::path(folder) : fs::current_path(ec);
+    for (int n = 1; n < 10000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "screenshot-%03d.png", n);
+        const fs::path path = dir / name;
+        if (fs::exists(path, ec)) continue;
+        if (auto r = _view.SaveScreenshot(path.string()); !r) Log::Error(r.ErrorMessage());
+        else Log::Info("screenshot saved: " + path.string());
+        return;
+    }
+    Log::Error("screenshot: too many screenshots in " + dir.string());
+}
+
+}  // namespace mn

@@ -1,0 +1,101 @@
+#include "tests/enemies/EnemyWorld.h"
+
+#include "enemies/Kill.h"
+#include "enemies/LootableWeapon.h"
+#include "enemies/WeaponsHolder.h"
+#include "platform/physics/Collider.h"
+
+namespace mn {
+namespace {
+
+using Type = WeaponsHolder::WeaponType_e;
+
+class WeaponsTest : public test::EnemyWorld {
+protected:
+    float ScaleOf(GameObject* w) { return w->transform().localScale().x; }
+};
+
+TEST_F(WeaponsTest, ASwapShrinksTheOldWeaponThenPopsTheNewOneInHalfASecond) {
+    Enemy* e = SpawnEnemy({0, 0, 0}, "Enemies/EnemyAxe");
+    auto* holder = e->GetComponent<WeaponsHolder>();
+    GameObject* axe = holder->Weapon(Type::Axe);
+    GameObject* sword = holder->Weapon(Type::Sword);
+    ASSERT_TRUE(axe->activeSelf());
+    ASSERT_FALSE(sword->activeSelf());
+    holder->SetWeapon(Type::Sword);
+    EXPECT_EQ(holder->currentWeapon, Type::Sword);
+    Frame(12);  // 0.2 s
+    EXPECT_TRUE(axe->activeSelf()) << "still shrinking";
+    EXPECT_TRUE(sword->activeSelf());
+    EXPECT_EQ(ScaleOf(sword), 0) << "waits for the shrink";
+    Frame(6);  // 0.3 s
+    EXPECT_FALSE(axe->activeSelf());
+    EXPECT_GT(ScaleOf(sword), 0);
+    Frame(16);  // 0.57 s
+    EXPECT_EQ(ScaleOf(sword), 1);
+    EXPECT_FALSE(axe->activeSelf());
+}
+
+TEST_F(WeaponsTest, TakingTheWeaponAlreadyHeldKeepsItShownAndPopsItAgain) {
+    Enemy* e = SpawnEnemy({0, 0, 0}, "Enemies/EnemyAxe");
+    auto* holder = e->GetComponent<WeaponsHolder>();
+    GameObject* axe = holder->Weapon(Type::Axe);
+    holder->SetWeapon(Type::Axe);
+    Frame(12);
+    EXPECT_TRUE(axe->activeSelf());
+    EXPECT_EQ(ScaleOf(axe), 0);
+    Frame(22);
+    EXPECT_TRUE(axe->activeSelf());
+    EXPECT_EQ(ScaleOf(axe), 1);
+    // A new swap while one animates: the shrink killed early leaves the weapon shown.
+    holder->SetWeapon(Type::Sword);
+    Frame(6);
+    holder->SetWeapon(Type::Axe);
+    Seconds(0.7f);
+    EXPECT_TRUE(axe->activeSelf());
+    EXPECT_EQ(ScaleOf(axe), 1);
+    EXPECT_FALSE(holder->Weapon(Type::Sword)->activeSelf());
+}
+
+TEST_F(WeaponsTest, ABladeSparesItsWielderAndKillsTheEnemyItTouches) {
+    Enemy* wielder = SpawnEnemy({0, 0, 0}, "Enemies/EnemySword");
+    auto* holder = wielder->GetComponent<WeaponsHolder>();
+    GameObject* blade = holder->Weapon(Type::Sword)->FindChild("Blade");
+    ASSERT_NE(blade, nullptr);
+    EXPECT_EQ(blade->GetComponent<Kill>()->origin.Get(), &wielder->gameObject());
+    Vector3 tip = blade->transform().position();
+    Enemy* victim = SpawnEnemy({tip.x, 0, tip.z + 0.3f});
+    Ref<Enemy> victimRef(victim), wielderRef(wielder);
+    Frame(3);
+    EXPECT_TRUE(victimRef.Alive()) << "the blade is harmless until the swing";
+    holder->ActivateWeaponColliders();
+    holder->ActivateWeaponColliders();  // a second call changes nothing
+    EXPECT_TRUE(blade->GetComponent<Collider>()->IsEnabled());
+    Frame(3);
+    EXPECT_FALSE(victimRef.Alive());
+    EXPECT_TRUE(wielderRef.Alive());
+    holder->DeactivateWeaponColliders();
+    EXPECT_FALSE(blade->GetComponent<Collider>()->IsEnabled());
+}
+
+TEST_F(WeaponsTest, OfTwoEnemiesReachingAPickUpInOneFrameOnlyOneGetsIt) {
+    Enemy* a = SpawnEnemy({-20, 0, 0});
+    Enemy* b = SpawnEnemy({-20, 0, 3});
+    GameObject* pickup = Spawn("Weapons/SwordPickup", {0, 0, 0});
+    Ref<GameObject> pickupRef(pickup);
+    Frame(2);
+    a->transform().SetPosition({0.2f, 0, 0});
+    b->transform().SetPosition({-0.2f, 0, 0});
+    Frame(3);
+    EXPECT_EQ(services->audio().Count("Pickup"), 1);
+    EXPECT_TRUE(pickup->GetComponent<LootableWeapon>()->looted());
+    Seconds(0.3f);
+    EXPECT_FALSE(pickupRef.Alive()) << "gone once its shrink completes";
+    const int armed = (a->GetComponent<WeaponsHolder>()->currentWeapon == Type::Sword) +
+                      (b->GetComponent<WeaponsHolder>()->currentWeapon == Type::Sword);
+    EXPECT_EQ(armed, 1);
+    EXPECT_EQ(RootsNamed("LootFx"), 1);
+}
+
+}  // namespace
+}  // namespace mn
