@@ -27,7 +27,7 @@ namespace mn {
 App::~App() { Shutdown(); }
 
 Result<void> App::OpenView() {
-    if (_options.headless && _options.screenshot.empty()) return {};
+    if (_view || (_options.headless && _options.screenshot.empty())) return {};
     WindowSettings settings;
     settings.width = _options.width;
     settings.height = _options.height;
@@ -65,6 +65,9 @@ Result<void> App::Prepare() {
     ServicesConfig& services = ServicesConfig::Current();
     services.ads = _options.ads == "none" ? AdsMode::None : AdsMode::Simulated;
     if (!_options.ab.empty()) services.abGroups = SplitGroups(_options.ab);
+
+    // A run that cannot draw stops here too, before anything is written.
+    if (auto view = OpenView(); !view) return view.GetError();
 
     // Only now, with every input checked, is anything written for the player.
     const std::string folder = DataFolder::Resolve(_options.dataDir);

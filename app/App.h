@@ -17,10 +17,11 @@ public:
     ~App();
 
     /// Opens the OpenGL view the run draws in: the window, or off screen for a headless run
-    /// that saves a screenshot; a headless run without one needs none. Call it before Prepare,
-    /// so a run that cannot draw writes nothing; the error says why OpenGL cannot be had.
+    /// that saves a screenshot; a headless run without one needs none (Prepare calls it). The
+    /// error says why OpenGL cannot be had.
     Result<void> OpenView();
-    /// Checks everything the run needs before anything is written; an error says what.
+    /// Checks everything the run needs (the view included) before anything is written; an
+    /// error says what.
     Result<void> Prepare();
     /// Runs the window loop when a window is open, else the headless loop; returns the exit code.
     int Run();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/scene/GameObject.h"
@@ -163,10 +164,11 @@ void ServiceOverlays::BuildSettings(GameObject& root) {
 
 void ServiceOverlays::BuildNotice(GameObject& root) {
     Scene& scene = *root.scene();
-    GameObject* notice = Box(scene, root, "NoConnection", {0.5f, 1}, {0, -330}, {1120, 190});
+    // A strip along the top edge, above the game's top buttons, which stay touchable.
+    GameObject* notice = Box(scene, root, "NoConnection", {0.5f, 1}, {0, -50}, {1200, 84});
     _notice = notice;
     Paint(*notice, "rounded", ALERT, false);
-    Write(*Fill(scene, *notice, "Message"), "NO INTERNET CONNECTION", 58);
+    Write(*Fill(scene, *notice, "Message"), "NO INTERNET CONNECTION", 46);
 }
 
 void ServiceOverlays::ShowSwitch(const Switch& s, bool on) {

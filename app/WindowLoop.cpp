@@ -1,5 +1,6 @@
 #include "app/WindowLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -88,8 +89,11 @@ int WindowLoop::Run() {
         const auto spent = Clock::now() - start;
         if (spent < SHORTEST_FRAME) std::this_thread::sleep_for(SHORTEST_FRAME - spent);
     }
-    // Closed by hand: the last frame drawn is still in the back buffer.
-    if (_quit && !_app.options().screenshot.empty()) saved = _app.SaveRequestedScreenshot();
+    // Closed by hand: what was shown last is drawn once more (a shown frame's buffer is gone).
+    if (_quit && !_app.options().screenshot.empty()) {
+        world.Render();
+        saved = _app.SaveRequestedScreenshot();
+    }
     _app.PrintSummary();
     _app.Shutdown();
     return saved ? 0 : 1;

@@ -14,10 +14,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     mn::App app(std::move(options.Value()));
-    if (auto r = app.OpenView(); !r) {
-        std::fprintf(stderr, "marionette: %s\n", r.ErrorMessage().c_str());
-        return 1;
-    }
     if (auto r = app.Prepare(); !r) {
         std::fprintf(stderr, "marionette: %s\n", r.ErrorMessage().c_str());
         return 2;

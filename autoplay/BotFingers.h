@@ -47,6 +47,8 @@ public:
     /// Call once per frame, before deciding: lifts the fingers of last frame's taps.
     void BeginFrame();
 
+    InputSystem& input() const { return *_input; }
+
     /// Touch id of the dragging finger; buttons use ids above it.
     static constexpr int DRAG_FINGER = 1;
 

@@ -41,7 +41,11 @@ void Map::SetupCharacter() {
 void Map::OnGameState(Game::States) {
     Game* g = game();
     if (!g || g->state() != Game::States::Playing) return;
-    if (AnyHideFlag() && g->menuGame.Alive()) g->menuGame->HideElements(this);
+    if (AnyHideFlag()) {
+        if (g->menuGame.Alive()) g->menuGame->HideElements(this);
+        // The touch controls live on the gamepad rig, so the rig hides them too.
+        if (Player* p = player(); p && p->character()) p->character()->HideElements(this);
+    }
     ++actualStep;
     NextStep();
 }

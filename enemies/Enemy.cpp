@@ -278,7 +278,7 @@ void Enemy::Die(bool ejection, int force, Vector3 forceSource) {
         GameObject* level = level_fx::LevelParent(*this);
         body->transform().SetParent(level ? &level->transform() : nullptr, true);
         // A second death in the same frame finds the ragdoll already shown: one cry only.
-        level_fx::PlayDeathCry(*this);
+        if (!body->activeSelf()) level_fx::PlayDeathCry(*this);
         body->SetActive(true);
         if (ejection)
             for (Rigidbody* part : body->GetComponentsInChildren<Rigidbody>(true))

@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include "platform/tween/Tween.h"
+
 #include <algorithm>
 
 #include "core/DataManager.h"
@@ -118,6 +120,9 @@ void Player::ChangeCharacterSpecial(int n) {
     Vector3 position;
     Quaternion rotation;
     if (Character* old = _character.Get()) {
+        // A jump to a step still under way finishes now: its end wakes the step's enemies,
+        // and it would never end once the rig it moves is gone.
+        Tween::KillTarget(old->transform(), true);
         position = old->transform().localPosition();
         rotation = old->transform().localRotation();
         placed = true;

@@ -79,7 +79,8 @@ std::vector<uint8_t> Rasterise(int w, int h, const std::function<float(P)>& shap
 
 UISprites::Shape UISprites::ShapeOf(const std::string& name) {
     if (name == "tile") return Tile;
-    if (name == "gamepad") return Gamepad;
+    // Each gamepad's own picture ("gamepad2", "gamepad3", ...) draws as the gamepad icon.
+    if (name.rfind("gamepad", 0) == 0) return Gamepad;
     if (name == "padlock") return Padlock;
     if (name == "ad") return Ad;
     return Rounded;

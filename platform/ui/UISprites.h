@@ -31,8 +31,9 @@ struct SpriteArt {
 /// "rounded" (a rounded rectangle), "circle" (rounded to a disc or a pill), "tile" (a rounded
 /// tile with a darker rim), and the icons
 /// "gamepad", "padlock" and "ad" (a badge with a play sign). Each is kept in a few sizes, and
-/// the one nearest the size on screen is used, so edges stay smooth at every scale. Other
-/// names draw as "rounded"; an empty name draws a plain rectangle.
+/// the one nearest the size on screen is used, so edges stay smooth at every scale. Names that
+/// begin with "gamepad" ("gamepad2") draw the gamepad icon; other names draw as "rounded"; an
+/// empty name draws a plain rectangle.
 class UISprites {
 public:
     /// Corner radii in texels of the rounded variants.

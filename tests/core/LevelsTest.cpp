@@ -82,3 +82,30 @@ TEST_F(LevelsTest, HideFlagsReachTheInGameControls) {
 
 }  // namespace
 }  // namespace mn
+
+namespace mn {
+namespace {
+
+TEST_F(LevelsTest, SwitchingGamepadDuringTheJumpStillWakesTheStep) {
+    Start();
+    game().SetState(Game::States::Playing);
+    Seconds(0.5f);  // mid-jump
+    player()->ChangeCharacterSpecial1();
+    Frame();
+    // The player is enabled again only by the jump's end, enemy by enemy, as each wakes.
+    EXPECT_TRUE(player()->IsEnabled()) << "the jump ended with the old rig, and the step woke";
+    EXPECT_EQ(map()->actualStep, 0);
+}
+
+TEST_F(LevelsTest, HideFlagsAlsoHideTheRigsControls) {
+    Start();
+    map()->hideAction2 = true;
+    game().SetState(Game::States::Playing);
+    Character* rig = player()->character();
+    ASSERT_TRUE(rig->Action2.Alive());
+    EXPECT_FALSE(rig->Action2->activeSelf());
+    EXPECT_TRUE(rig->Action1->activeSelf());
+}
+
+}  // namespace
+}  // namespace mn

@@ -2,6 +2,7 @@
 
 #include "enemies/AIEnemy.h"
 #include "enemies/Breakables.h"
+#include "enemies/IDestructible.h"
 #include "enemies/Kill.h"
 #include "enemies/TNT.h"
 #include "enemies/Turret.h"
@@ -26,19 +27,26 @@ protected:
     TNT* Crate(const std::string& path, const Vector3& at) { return Spawn(path, at)->GetComponent<TNT>(); }
 };
 
-TEST_F(HazardsTest, ACrateTouchedByTwoKillZonesInOneFrameExplodesOnce) {
-    TNT* crate = Crate("Hazards/TNT", {0, 0.5f, 0});
-    Ref<GameObject> crateRef(&crate->gameObject());
+TEST_F(HazardsTest, ACrateHitTwiceInOneFrameExplodesOnce) {
+    TNT* touched = Crate("Hazards/TNT", {0, 0.5f, 0});
+    TNT* struck = Crate("Hazards/TNT", {10, 0.5f, 0});
+    Ref<GameObject> touchedRef(&touched->gameObject());
     Frame();
+    // Two kill zones touch one crate in the same physics step ...
     KillZone({-0.8f, 0.5f, 0}, 0.5f);
     KillZone({0.8f, 0.5f, 0}, 0.5f);
+    // ... and two blows reach the other one in the same frame.
+    IDestructible& other = *struck;
+    other.Destructible(true, 500, {9, 0.5f, 0});
+    other.Destructible(true, 500, {11, 0.5f, 0});
     Frame(2);
-    ASSERT_TRUE(crate->exploded());
-    EXPECT_EQ(RootsNamed("TNTPieces"), 1);
-    EXPECT_EQ(RootsNamed("Dust"), 1);
+    ASSERT_TRUE(touched->exploded());
+    ASSERT_TRUE(struck->exploded());
+    EXPECT_EQ(RootsNamed("TNTPieces"), 2) << "one broken crate each";
+    EXPECT_EQ(RootsNamed("Dust"), 2);
     Seconds(0.6f);
-    EXPECT_FALSE(crateRef.Alive()) << "the crate goes when its blast has grown";
-    EXPECT_EQ(RootsNamed("TNTPieces"), 1);
+    EXPECT_FALSE(touchedRef.Alive()) << "the crate goes when its blast has grown";
+    EXPECT_EQ(RootsNamed("TNTPieces"), 2);
     Seconds(1.5f);
     EXPECT_EQ(RootsNamed("TNTPieces"), 0) << "the pieces go 2 s after the blast";
 }

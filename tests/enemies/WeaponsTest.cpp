@@ -76,6 +76,10 @@ TEST_F(WeaponsTest, ABladeSparesItsWielderAndKillsTheEnemyItTouches) {
     EXPECT_TRUE(wielderRef.Alive());
     holder->DeactivateWeaponColliders();
     EXPECT_FALSE(blade->GetComponent<Collider>()->IsEnabled());
+    // Its own body never meets its blade in the physics world; the rule holds all the same.
+    blade->GetComponent<Kill>()->OnTriggerEnter(*wielder->GetComponent<Collider>());
+    Frame();
+    EXPECT_TRUE(wielderRef.Alive());
 }
 
 TEST_F(WeaponsTest, OfTwoEnemiesReachingAPickUpInOneFrameOnlyOneGetsIt) {

@@ -132,19 +132,3 @@ TEST_F(PressureButtonTest, OutsidePlayNothingPressesOrReleases) {
 
 }  // namespace
 }  // namespace mn
-namespace mn { namespace {
-TEST_F(PressureButtonTest, DebugBody) {
-    StartPlaying();
-    GameObject* o = scene->CreateObject("Body");
-    o->transform().SetPosition({600, 49, 0});
-    auto* c = o->AddComponent<CapsuleCollider>();
-    c->SetCenter({0, 1, 0});
-    auto* rb = o->AddComponent<Rigidbody>();
-    rb->SetUseGravity(false);
-    for (int i = 0; i < 5; ++i) { Frame(); printf("frame %d y %f\n", i, o->transform().position().y); }
-    rb->SetKinematic(true);
-    for (int i = 0; i < 3; ++i) { Frame(); printf("kin frame %d y %f\n", i, o->transform().position().y); }
-    rb->SetKinematic(false);
-    for (int i = 0; i < 3; ++i) { Frame(); printf("dyn frame %d y %f\n", i, o->transform().position().y); }
-}
-}}

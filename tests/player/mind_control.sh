@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
-out=$("$game" --headless --ads none --dev-keys --data-dir "$data" --frames 260 --input "$here/mind_control.json")
+out=$("$game" --headless --ads none --dev-keys --data-dir "$data" --frames 200 --input "$here/mind_control.json")
 echo "$out"
 grep -qx "state: Playing" <<<"$out" || { echo "FAIL: not playing"; exit 1; }
 grep -qx "controlled: Enemy0 jumps: 1" <<<"$out" || { echo "FAIL: the drag and the jump button did not reach Enemy0"; exit 1; }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -28,6 +30,9 @@ struct LengthCase {
     int clipRate;
     size_t expectedFrames;  // output frames the voice lasts
 };
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << "pitch " << c.pitch << " at " << c.clipRate << " Hz";
+}
 
 class AudioMixerLength : public ::testing::TestWithParam<LengthCase> {};
 
@@ -48,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(AudioMixerPitches, AudioMixerLength,
                          ::testing::Values(LengthCase{1.0f, RATE, 200}, LengthCase{2.0f, RATE, 100},
                                            LengthCase{0.5f, RATE, 400}, LengthCase{4.0f, RATE, 50},
                                            // A clip recorded at half the output rate plays at its own speed.
-                                           LengthCase{1.0f, RATE / 2, 400}, LengthCase{2.0f, RATE / 2, 200}));
+                                           LengthCase{1.0f, RATE / 2, 400}, LengthCase{2.0f, RATE / 2, 200}),
+                         [](const auto& info) {
+                             const LengthCase& c = info.param;
+                             return "Pitch" + std::to_string(int(c.pitch * 10)) + "Tenths" + std::to_string(c.clipRate) + "Hz";
+                         });
 
 TEST(AudioMixerTest, PitchResamplesBetweenTheClipsSamples) {
     AudioMixer mixer(RATE);

@@ -1,6 +1,8 @@
 // The interface drawn with OpenGL, off screen or in a window: pictures checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/UIRenderer.h"
@@ -19,6 +21,8 @@ struct PictureFill {
     float amount;
     float share;  // of the rectangle's pixels that show the image
 };
+/// Names the case in test listings.
+void PrintTo(const PictureFill& c, std::ostream* os) { *os << c.name; }
 
 class UIRendererGl : public ::testing::TestWithParam<PictureFill> {};
 

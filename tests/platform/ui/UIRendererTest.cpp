@@ -1,6 +1,8 @@
 // What the interface renderer would draw, read from its triangles: no OpenGL needed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +72,8 @@ struct FillCase {
     float share;  // of the rectangle covered; < 0: not checked (the share of an angle is not its area)
     std::vector<Vector2> inside, outside;  // fractions of the rectangle
 };
+/// Names the case in test listings.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class UIRendererFill : public UIRendererFixture, public ::testing::WithParamInterface<FillCase> {};
 
@@ -190,6 +194,26 @@ TEST_F(UIRendererFixture, APressedButtonShrinksAndDarkensAndADisabledOneIsDimmed
     EXPECT_TRUE(face(1).empty());
     EXPECT_TRUE(std::any_of(dim.vertices.begin(), dim.vertices.end(), [](const ScreenVertex& v) { return v.color.a > 0.5f && v.color.a < 0.7f; }))
         << "a button that cannot be pressed is half see-through";
+}
+
+TEST_F(UIRendererFixture, IconsKeepTheirProportionsInsideTheirRectAndShapesFillIt) {
+    const Rect rect{400, 400, 400, 400};
+    auto* image = MakeBox(scene, canvas, "Picture", rect.center(), rect.size())->GetComponent<Image>();
+    const struct {
+        const char* sprite;
+        float aspect;  // drawn width over height; 1: the whole square
+    } cases[] = {{"", 1}, {"rounded", 1}, {"tile", 1}, {"circle", 1}, {"someday-art", 1},
+                 {"gamepad", 1.7f}, {"gamepad2", 1.7f}, {"padlock", 0.8f}, {"ad", 1.55f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        image->sprite = c.sprite;
+        const Box2 b = BoundsOf(renderer.Build(ui), [](Color) { return true; });
+        ASSERT_FALSE(b.empty());
+        EXPECT_NEAR(b.width() / b.height(), c.aspect, 0.01f);
+        EXPECT_NEAR(std::max(b.width(), b.height()), rect.width, 0.5f) << "as large as fits";
+        EXPECT_NEAR((b.x0 + b.x1) * 0.5f, rect.center().x, 0.5f);
+        EXPECT_NEAR((b.y0 + b.y1) * 0.5f, rect.center().y, 0.5f);
+    }
 }
 
 TEST_F(UIRendererFixture, OnlyActiveEnabledVisibleGraphicsAreDrawn) {

@@ -1,0 +1,149 @@
+#include "autoplay/BotSenses.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Map.h"
+#include "core/Step.h"
+#include "enemies/Enemy.h"
+#include "enemies/Kill.h"
+#include "enemies/LootableWeapon.h"
+#include "enemies/TNT.h"
+#include "enemies/WeaponsHolder.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Transform.h"
+
+namespace mn::bot_senses {
+
+Step* CurrentStep(const Map& map) {
+    if (map.actualStep < 0 || map.actualStep >= static_cast<int>(map.steps.size())) return nullptr;
+    return map.steps[static_cast<size_t>(map.actualStep)].Get();
+}
+
+std::vector<Enemy*> LivingEnemies(const Step& step) {
+    std::vector<Enemy*> out;
+    for (const auto& ref : step.enemies) {
+        Enemy* e = ref.Get();
+        if (e && !e->gameObject().IsDestroyRequested() && e->gameObject().activeInHierarchy()) out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<Enemy*> AllEnemies(const Map& map) {
+    std::vector<Enemy*> out;
+    for (const auto& s : map.steps)
+        if (Step* step = s.Get())
+            for (const auto& ref : step->enemies)
+                if (Enemy* e = ref.Get()) out.push_back(e);
+    return out;
+}
+
+namespace {
+GameObject* WeaponObject(const Enemy& enemy) {
+    const WeaponsHolder* holder = enemy.gameObject().GetComponent<WeaponsHolder>();
+    if (!holder || holder->currentWeapon == WeaponsHolder::WeaponType_e::None) return nullptr;
+    GameObject* w = holder->Weapon(holder->currentWeapon);
+    return w && w->activeInHierarchy() ? w : nullptr;
+}
+}  // namespace
+
+bool BladeOf(const Enemy& enemy, Vector3& at) {
+    GameObject* weapon = WeaponObject(enemy);
+    if (!weapon) return false;
+    Kill* edge = weapon->GetComponentInChildren<Kill>(true);
+    if (!edge) return false;
+    at = edge->transform().position();
+    return true;
+}
+
+bool IsArmed(const Enemy& enemy) {
+    Vector3 at;
+    return BladeOf(enemy, at);
+}
+
+Vector3 VelocityOf(const Enemy& enemy) {
+    if (enemy.state() == Enemy::State::Normal)
+        if (const NavMeshAgent* a = enemy.gameObject().GetComponent<NavMeshAgent>(); a && a->IsEnabled())
+            return a->velocity();
+    if (const Rigidbody* rb = enemy.rb(); rb && !rb->isKinematic()) return rb->velocity();
+    return Vector3::Zero();
+}
+
+Vector3 AimPointOf(const Enemy& enemy) {
+    if (const Transform* look = enemy.lookPoint.Get()) return look->position();
+    return enemy.transform().position() + Vector3(0, 1.2f, 0);
+}
+
+bool GroundBox::ContainsXZ(Vector3 p, float margin) const {
+    return p.x >= min.x - margin && p.x <= max.x + margin && p.z >= min.z - margin && p.z <= max.z + margin;
+}
+
+std::vector<GroundBox> Grounds(GameObject& level) {
+    std::vector<GroundBox> out;
+    const int ground = Layers::FromName("Ground");
+    for (BoxCollider* box : level.GetComponentsInChildren<BoxCollider>(false)) {
+        const GameObject& o = box->gameObject();
+        if (o.layer != ground || box->isTrigger() || !box->IsEnabled()) continue;
+        const Transform& t = o.transform();
+        const Vector3 c = box->center(), h = box->size() * 0.5f;
+        GroundBox g{Vector3(1e9f, 1e9f, 1e9f), Vector3(-1e9f, -1e9f, -1e9f)};
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
+            const Vector3 w = t.TransformPoint(corner);
+            g.min = Vector3::Min(g.min, w);
+            g.max = Vector3::Max(g.max, w);
+        }
+        out.push_back(g);
+    }
+    return out;
+}
+
+bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin) {
+    return std::any_of(grounds.begin(), grounds.end(), [&](const GroundBox& g) { return g.ContainsXZ(p, margin); });
+}
+
+bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float beyond, Vector3& at) {
+    bool found = false;
+    float best = 1e9f;
+    for (const GroundBox& g : grounds) {
+        const Vector3 candidates[] = {{g.min.x - beyond, from.y, from.z}, {g.max.x + beyond, from.y, from.z},
+                                      {from.x, from.y, g.min.z - beyond}, {from.x, from.y, g.max.z + beyond}};
+        for (const Vector3& c : candidates) {
+            if (OverGround(grounds, c)) continue;
+            const float d = Vector3::Distance(Flat(c), Flat(from));
+            if (d < best) {
+                best = d;
+                at = c;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<Vector3> KillZones(GameObject& level) {
+    std::vector<Vector3> out;
+    for (Kill* k : level.GetComponentsInChildren<Kill>(false)) {
+        const GameObject& o = k->gameObject();
+        if (o.GetComponentInParent<Enemy>() || o.GetComponentInParent<TNT>() || o.GetComponentInParent<WeaponsHolder>())
+            continue;
+        const Collider* c = o.GetComponent<Collider>();
+        if (!c || !c->IsEnabled()) continue;
+        out.push_back(o.transform().position());
+    }
+    return out;
+}
+
+std::vector<Vector3> Pickups(GameObject& level) {
+    std::vector<Vector3> out;
+    for (LootableWeapon* w : level.GetComponentsInChildren<LootableWeapon>(false))
+        if (!w->looted() && !w->gameObject().IsDestroyRequested()) out.push_back(w->transform().position());
+    return out;
+}
+
+}  // namespace mn::bot_senses

@@ -1,0 +1,58 @@
+#pragma once
+#include <vector>
+
+#include "platform/math/Vector3.h"
+
+namespace mn {
+
+class Enemy;
+class GameObject;
+class Map;
+class Step;
+
+/// What the bot reads of the level to decide, as a person reads it off the screen: the enemies
+/// of the running step, who holds a weapon and where its edge is, the ground's edges, the kill
+/// zones and the weapons lying about. Read only: nothing here changes the game, so a recorded
+/// play replays the same without the bot.
+namespace bot_senses {
+
+/// The running step during play, or null (before play, between the last step and the win).
+Step* CurrentStep(const Map& map);
+/// Enemies of `step` that are alive and not going away at the end of this frame.
+std::vector<Enemy*> LivingEnemies(const Step& step);
+/// Every enemy of every step of `map`, alive or not yet gone.
+std::vector<Enemy*> AllEnemies(const Map& map);
+
+/// The enemy holds a weapon with a cutting part.
+bool IsArmed(const Enemy& enemy);
+/// World position of the cutting part of the enemy's weapon; false when unarmed.
+bool BladeOf(const Enemy& enemy, Vector3& at);
+/// Where the enemy is heading (its walking velocity on the navigation mesh, or its body's).
+Vector3 VelocityOf(const Enemy& enemy);
+/// The point the laser should rest on: the enemy's look point, or its middle.
+Vector3 AimPointOf(const Enemy& enemy);
+
+/// An axis-aligned box of walkable ground, world units.
+struct GroundBox {
+    Vector3 min, max;
+    bool ContainsXZ(Vector3 p, float margin = 0) const;
+};
+/// The ground of the level: its boxes on the "Ground" layer.
+std::vector<GroundBox> Grounds(GameObject& level);
+/// True when some ground box lies under `p` (x and z within it).
+bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin = 0);
+/// The nearest point beyond the edge of the ground from `from`, `beyond` metres past it.
+bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float beyond, Vector3& at);
+
+/// Centres of the kill zones that lie in the level for good (lava floors and the like): their
+/// killing component is active, not part of an enemy, a weapon or an explosive.
+std::vector<Vector3> KillZones(GameObject& level);
+/// Weapons lying in the level, not yet taken.
+std::vector<Vector3> Pickups(GameObject& level);
+
+/// Horizontal part of a vector.
+inline Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace bot_senses
+
+}  // namespace mn
