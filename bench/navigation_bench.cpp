@@ -7,6 +7,7 @@
 //   DetourSliding  - as Detour, but moving targets slide in place like the layer does, so the
 //                    difference to Layer is the layer's own cost
 // Frame time per iteration is the reported time; compare Layer to each at the same N.
+#include "bench/RatioReporter.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -193,3 +194,5 @@ MN_NAV_BENCH(Detour);
 MN_NAV_BENCH(DetourSliding);
 
 }  // namespace mn
+
+MN_RATIO_MAIN("Layer", "Detour", "DetourSliding")

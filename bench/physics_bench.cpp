@@ -5,6 +5,8 @@
 // start, so both sides see the same crowding; the time reported is per step.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioReporter.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -193,3 +195,5 @@ MN_PHYSICS_PAIR(10);
 MN_PHYSICS_PAIR(50);
 MN_PHYSICS_PAIR(200);
 MN_PHYSICS_PAIR(1000);
+
+MN_RATIO_MAIN("BM_Ours", "BM_Bullet")
