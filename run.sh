@@ -9,5 +9,5 @@ cmake --build --preset release --target marionette sound_effects
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/app/marionette "$@"
 else
-  exec build/release/app/marionette --headless "$@"
+  exec build/release/app/marionette --headless --autoplay --levels 10 "$@"
 fi

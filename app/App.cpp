@@ -15,6 +15,8 @@
 #include "platform/ui/UISystem.h"
 #include "app/ServiceOverlays.h"
 #include "app/WindowLoop.h"
+#include "autoplay/AutoplayBot.h"
+#include "autoplay/StateDigest.h"
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
@@ -72,6 +74,8 @@ Result<void> App::Prepare() {
     // Only now, with every input checked, is anything written for the player.
     const std::string folder = DataFolder::Resolve(_options.dataDir);
     SettingsStore::SetCurrent(SettingsStore::Open(DataFolder::SettingsPath(folder)));
+    // The game's store names the level LEVEL1 (key LEVEL, version 1).
+    if (_options.startLevel > 0) SettingsStore::Current().SetInt("LEVEL1", _options.startLevel);
     Random::Seed(_options.seed);
 
     services.dataFolder = folder;
@@ -89,6 +93,12 @@ Result<void> App::Prepare() {
     if (Player* player = QLBehaviour::PLAYER.Get()) player->OnJump.AddListener([this](float) { ++_jumps; });
     // The services' own screens, in every run, so a recorded play replays the same headless.
     ServiceOverlays::Create(*_scene);
+    if (_options.autoplay) {
+        AutoplaySettings settings;
+        settings.levels = _options.levels;  // 0: no end
+        _bot = &_scene->Service<AutoplayBot>();
+        _bot->Start(settings);
+    }
     return {};
 }
 
@@ -97,18 +107,36 @@ int App::Run() {
     return RunHeadless();
 }
 
+bool App::AutoplayDone() const { return _bot && _options.levels > 0 && _bot->finished(); }
+
 int App::RunHeadless() {
-    const int64_t frames = _options.frames >= 0 ? _options.frames : DEFAULT_HEADLESS_FRAMES;
+    // An autoplay run of N levels goes on until they are played, within a generous bound.
+    const bool untilPlayed = _bot && _options.levels > 0 && _options.frames < 0;
+    const int64_t frames = _options.frames >= 0 ? _options.frames
+                           : untilPlayed ? _options.levels * AUTOPLAY_SECONDS_PER_LEVEL * 60
+                                         : DEFAULT_HEADLESS_FRAMES;
     if (_view) _view->Attach(*_scene);  // drawn off screen for the screenshot
-    for (int64_t f = 0; f < frames; ++f) _scene->RunFrame(HEADLESS_FRAME);
+    for (int64_t f = 0; f < frames && !(untilPlayed && AutoplayDone()); ++f) _scene->RunFrame(HEADLESS_FRAME);
+    if (untilPlayed && !AutoplayDone())
+        std::fprintf(stderr, "marionette: autoplay stopped after %lld frames with %zu of %d levels played\n",
+                     static_cast<long long>(frames), _bot->results().size(), _options.levels);
     bool saved = true;
     if (!_options.screenshot.empty()) {
         if (frames == 0) _scene->Service<RenderWorld>().Render();  // the picture of the start
         saved = SaveRequestedScreenshot();
     }
     PrintSummary();
+    const int code = ExitCode(saved);
     Shutdown();
-    return saved ? 0 : 1;
+    return code;
+}
+
+int App::ExitCode(bool screenshotSaved) const {
+    if (!screenshotSaved) return 1;
+    if (_bot && _options.levels > 0 &&
+        (!_bot->allWon() || static_cast<int>(_bot->results().size()) < _options.levels))
+        return 1;
+    return 0;
 }
 
 bool App::SaveRequestedScreenshot() {
@@ -126,6 +154,10 @@ bool App::SaveRequestedScreenshot() {
 }
 
 void App::PrintSummary() const {
+    if (_bot) {
+        for (const LevelResult& r : _bot->results()) std::printf("%s\n", AutoplayBot::Describe(r).c_str());
+        std::printf("%s\n", _bot->DescribeTotal().c_str());
+    }
     const Game* game = QLBehaviour::GAME.Get();
     const DataManager* data = QLBehaviour::DATAMANAGER.Get();
     const Map* map = game ? game->map() : nullptr;
@@ -135,6 +167,10 @@ void App::PrintSummary() const {
     const Player* player = QLBehaviour::PLAYER.Get();
     const Enemy* target = player ? player->Target() : nullptr;
     std::printf("controlled: %s jumps: %d\n", target ? target->gameObject().name.c_str() : "none", _jumps);
+    if (_scene) {
+        std::printf("frames: %llu\n", static_cast<unsigned long long>(_scene->frameCount()));
+        std::printf("digest: %s\n", DigestHex(StateDigest(*_scene)).c_str());
+    }
     std::fflush(stdout);
 }
 

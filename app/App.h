@@ -9,6 +9,8 @@
 
 namespace mn {
 
+class AutoplayBot;
+
 /// The running program: resource root, stored settings, the scene, the view it is drawn in,
 /// and its frame loop (a window, or headless at a fixed frame time).
 class App {
@@ -35,14 +37,26 @@ public:
     /// Saves the frame just drawn to the --screenshot file; false (and a message on stderr)
     /// when it cannot.
     bool SaveRequestedScreenshot();
-    /// The game state, the stored level, the current step and the controlled enemy, on stdout.
+    /// With --autoplay, one line per level played and a total line; then the game state, the
+    /// stored level, the current step, the controlled enemy, the frames run and the digest of the
+    /// final state (StateDigest), on stdout.
     void PrintSummary() const;
+    /// The exit code of a run that ended: 1 when the screenshot could not be saved or, with
+    /// --autoplay --levels N, when a level was lost or fewer than N were played; else 0.
+    int ExitCode(bool screenshotSaved) const;
+    /// The autoplay bot playing this run (--autoplay), or null.
+    AutoplayBot* bot() const { return _bot; }
+    /// The bot has played every level asked for: the run is over.
+    bool AutoplayDone() const;
     /// Writes the recording, quits the scene (its quit hooks run) and saves the settings; once.
     void Shutdown();
 
     static constexpr float HEADLESS_FRAME = 1.0f / 60;
-    /// Frames of a headless run when --frames is not given.
+    /// Frames of a headless run when --frames is not given (and no --autoplay --levels).
     static constexpr int64_t DEFAULT_HEADLESS_FRAMES = 600;
+    /// Game seconds a headless autoplay run may take per level before it is cut short: the
+    /// bot gives a level up after a minute, menus and advertisements take the rest.
+    static constexpr int64_t AUTOPLAY_SECONDS_PER_LEVEL = 150;
 
 private:
     Options _options;
@@ -51,6 +65,7 @@ private:
     bool _shutDown = false;
     /// Jumps the player commanded in this run (for the summary).
     int _jumps = 0;
+    AutoplayBot* _bot = nullptr;
 };
 
 }  // namespace mn

@@ -23,6 +23,7 @@ const char* Options::Usage() {
            "                      headless: drawn off screen with OpenGL)\n"
            "  --autoplay          the game plays itself\n"
            "  --levels N          with --autoplay: play N levels, then stop\n"
+           "  --level N           store level N before starting (play a given level)\n"
            "  --dev-keys          development keys V, B, N, K\n"
            "  --help              this text\n"
            "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
@@ -61,6 +62,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
         else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }
         else if (arg == "--levels") { r = number(n, 1, 100000); o.levels = static_cast<int>(n); }
+        else if (arg == "--level") { r = number(n, 1, 100000); o.startLevel = static_cast<int>(n); }
         else if (arg == "--data-dir") r = value(o.dataDir);
         else if (arg == "--assets") r = value(o.assets);
         else if (arg == "--scene") r = value(o.scene);

@@ -81,7 +81,7 @@ int WindowLoop::Run() {
 
         if (_screenshotWanted) SaveNumberedScreenshot();
         _screenshotWanted = false;
-        if (frames >= 0 && frame + 1 >= frames) {
+        if ((frames >= 0 && frame + 1 >= frames) || _app.AutoplayDone()) {
             saved = _app.SaveRequestedScreenshot();
             break;
         }
@@ -95,8 +95,9 @@ int WindowLoop::Run() {
         saved = _app.SaveRequestedScreenshot();
     }
     _app.PrintSummary();
+    const int code = _app.ExitCode(saved);
     _app.Shutdown();
-    return saved ? 0 : 1;
+    return code;
 }
 
 void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {

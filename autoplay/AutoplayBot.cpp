@@ -30,7 +30,7 @@ void AutoplayBot::Start(const AutoplaySettings& settings) {
     _settings = settings;
     _fighter.verbose = settings.verbose;
     _started = true;
-    _finished = settings.levels <= 0;
+    _finished = false;
 }
 
 bool AutoplayBot::allWon() const {
@@ -118,18 +118,26 @@ void AutoplayBot::BeginLevel() {
     Note("play level " + std::to_string(_current.level) + " (" + _current.map + ")");
 }
 
+int AutoplayBot::CountKilled() const {
+    int killed = 0;
+    for (const Ref<Enemy>& e : _levelEnemies)
+        if (!e.Alive() || e->gameObject().IsDestroyRequested()) ++killed;
+    return killed;
+}
+
 void AutoplayBot::EndLevel(bool won) {
     _inLevel = false;
     _fighter.Stop();
     _current.won = won;
     _current.gaveUp = _gaveUp;
     _current.seconds = Time::time() - _levelStart;
-    _current.killed = 0;
-    for (const Ref<Enemy>& e : _levelEnemies)
-        if (!e.Alive() || e->gameObject().IsDestroyRequested()) ++_current.killed;
+    // Back home the level is on its way out with all its enemies: the count of the last frame
+    // of play stands.
+    const Game* game = QLBehaviour::GAME.Get();
+    if (game && game->state() != Game::States::Home) _current.killed = CountKilled();
     _results.push_back(_current);
     Note(Describe(_current));
-    if (static_cast<int>(_results.size()) >= _settings.levels) _finished = true;
+    if (_settings.levels > 0 && static_cast<int>(_results.size()) >= _settings.levels) _finished = true;
 }
 
 // ---- screens -----------------------------------------------------------------------------------
@@ -197,6 +205,7 @@ void AutoplayBot::OnPlaying() {
         return;
     }
     _fighter.Tick(*player, *map, Time::time());
+    _current.killed = CountKilled();
 }
 
 void AutoplayBot::OnEndScreen() {

@@ -16,7 +16,7 @@ class Enemy;
 
 /// How the bot plays.
 struct AutoplaySettings {
-    /// Levels to play; then the bot stops.
+    /// Levels to play; then the bot stops. 0: it plays on for as long as the game runs.
     int levels = 1;
     /// Game seconds after which a level is given up (and counted lost).
     float giveUpAfter = 60;
@@ -75,6 +75,8 @@ private:
     void Track();
     void BeginLevel();
     void EndLevel(bool won);
+    /// Enemies of the level being played that are gone.
+    int CountKilled() const;
     void OnHome();
     void OnPlaying();
     void OnEndScreen();

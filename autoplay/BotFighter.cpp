@@ -13,6 +13,7 @@
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -37,10 +38,20 @@ constexpr float PICKUP_REACH = 6;
 /// Seconds between two presses of the rig's power buttons.
 constexpr float POWER_COOLDOWN = 1.5f;
 /// A walking enemy that moved less than this in STUCK_TIME seconds is stuck: it jumps.
-constexpr float STUCK_DISTANCE = 0.25f;
-constexpr float STUCK_TIME = 0.4f;
-/// Metres past the ground's edge that a sacrificed enemy is walked to.
-constexpr float DROP_BEYOND = 1.5f;
+constexpr float STUCK_DISTANCE = 0.2f;
+constexpr float STUCK_TIME = 0.25f;
+/// Seconds a jump rises before the arrows are pressed again (about two metres up).
+constexpr float JUMP_RISE = 0.3f;
+/// Speed of a controlled enemy walked by an arrow (m/s), and how much longer than straight
+/// its way is, walked along one axis at a time.
+constexpr float CONTROLLED_SPEED = 5;
+constexpr float WALK_DETOUR = 1.3f;
+/// Seconds from the slash press to the edge cutting (the clip's key frame, 0.2 s, and its
+/// blend): the arrow is let go just before, and the edge must be in the victim by then.
+constexpr float SLASH_LEAD = 0.2f;
+/// How far clear of the ground a sacrificed enemy is walked, metres: well past the point
+/// where its body no longer rests on the edge.
+constexpr float DROP_CLEARANCE = 0.8f;
 
 float Distance2D(Vector3 a, Vector3 b) { return Vector3::Distance(Flat(a), Flat(b)); }
 
@@ -69,18 +80,24 @@ void BotFighter::Stop() {
 
 Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemies) const {
     const Character* rig = player.character();
-    if (!rig || enemies.empty()) return nullptr;
+    const LineRenderer* line = player.aimLine();
+    if (!rig || !line || enemies.empty()) return nullptr;
     const Vector3 at = rig->transform().position();
+    const Vector3 laser = line->transform().position();
     auto given = [&](Enemy* e) {
         return std::any_of(_givenUp.begin(), _givenUp.end(), [e](const Ref<Enemy>& r) { return r.Get() == e; });
     };
-    // With others to fight, the one to hold is the one with a weapon; alone, any will do.
+    // With others to fight, the one to hold is the one with a weapon; alone, any will do. The
+    // nearest first (the first to strike), and one the laser can reach past the others.
     Enemy* best = nullptr;
     float bestScore = 1e9f;
     for (Enemy* e : enemies) {
         if (given(e)) continue;
-        float score = Vector3::Distance(e->transform().position(), at);
+        const float d = Vector3::Distance(e->transform().position(), at);
+        if (Vector3::Distance(bot_senses::AimPointOf(*e), laser) > player.range()) continue;
+        float score = d;
         if (enemies.size() > 1 && !bot_senses::IsArmed(*e)) score += 100;
+        if (bot_senses::Blocker(laser, bot_senses::AimPointOf(*e), enemies, e)) score += 1000;
         if (score < bestScore) {
             bestScore = score;
             best = e;
@@ -142,8 +159,7 @@ bool BotFighter::ContinueAim(Player& player) {
     Enemy* held = player.Target();
     ++_aimFrames;
     // Held: let go, and the view locks on it. Another enemy in the way will do as well.
-    const bool close = std::fabs(delta.x) <= 2 && std::fabs(delta.y) <= 2;
-    if (held && (held == want || close)) {
+    if (held && held == want) {
         _fingers.DragBy(delta);
         _fingers.EndDrag();
         Note("holding " + held->gameObject().name + " after " + std::to_string(_aimFrames) + " frames");
@@ -167,8 +183,10 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     _pad.Refresh(player.character());
     Step* step = bot_senses::CurrentStep(map);
     std::vector<Enemy*> enemies = step ? bot_senses::LivingEnemies(*step) : std::vector<Enemy*>{};
-    // During the jump to a step the laser is off; wait for the landing.
-    if (!player.IsEnabled() || enemies.empty()) {
+    // During the jump to a step the laser is off, and the step's enemies sleep until the view
+    // lands: wait for them.
+    const bool awake = std::any_of(enemies.begin(), enemies.end(), [](Enemy* e) { return bot_senses::IsAwake(*e); });
+    if (!player.IsEnabled() || !awake) {
         _pad.Walk(_fingers, BotGamepad::Arrow::None);
         if (_fingers.dragging()) _fingers.EndDrag();
         _aimAt.Reset();
@@ -202,8 +220,14 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
 }
 
 void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now) {
-    if (now < _stillUntil) return;  // the slash is cutting
-    UnstickIfNeeded(self, now);
+    if (_slashAt >= 0 && now < _slashAt + SLASH_HOLD) {
+        if (now >= _slashAt + SLASH_LEAD) _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        return;
+    }
+    _slashAt = -1;
+    // A jump rises while no arrow is held: a move keeps the body at the height it has.
+    if (now < _risingUntil) return;
+    if (UnstickIfNeeded(self, now)) return;
     if (others.empty()) {
         Sacrifice(self, map);
         return;
@@ -220,7 +244,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         return TimeToStrike(*a, rig) < TimeToStrike(*b, rig);
     });
     if (bot_senses::IsArmed(self)) {
-        Hunt(self, *pressing, now);
+        Hunt(self, *pressing, rig, now);
         return;
     }
     // Unarmed: a weapon lying near, else an armed enemy to hold instead, else one fewer enemy.
@@ -234,53 +258,109 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         WalkTo(self, *nearest, 0.05f);
         return;
     }
+    const LineRenderer* line = player.aimLine();
+    std::vector<Enemy*> everyone = others;
+    everyone.push_back(&self);
+    Enemy* armed = nullptr;
     for (Enemy* e : others)
-        if (bot_senses::IsArmed(*e)) {
-            Note("hand control to armed " + e->gameObject().name);
-            StartAim(player, *e);
+        if (bot_senses::IsArmed(*e) && (!armed || Distance2D(e->transform().position(), c) <
+                                                      Distance2D(armed->transform().position(), c)))
+            armed = e;
+    if (armed && line) {
+        const Vector3 from = line->transform().position(), to = bot_senses::AimPointOf(*armed);
+        Enemy* blocker = bot_senses::Blocker(from, to, everyone, armed);
+        if (!blocker) {
+            Note("hand control to armed " + armed->gameObject().name);
+            StartAim(player, *armed);
             return;
         }
+        if (blocker == &self) {
+            // We stand in the way: step aside, off the line to it.
+            const Vector3 d = Flat(to - from).Normalized();
+            Vector3 off = Flat(c - from);
+            off = off - d * Vector3::Dot(off, d);
+            const Vector3 away = off.Magnitude() > 1e-3f ? off.Normalized() : Vector3(-d.z, 0, d.x);
+            WalkTo(self, c + away * 1.5f, 0.05f);
+            return;
+        }
+    }
     Sacrifice(self, map);
 }
 
-void BotFighter::Hunt(Enemy& self, Enemy& victim, float now) {
+void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
     Vector3 blade;
     if (!bot_senses::BladeOf(self, blade)) return;
-    const Vector3 c = self.transform().position();
-    const Vector3 v = victim.transform().position();
-    const Vector3 reachVec = Flat(blade - c);
-    const float reach = reachVec.Magnitude();
-    const Vector3 u = reach > 1e-3f ? reachVec / reach : self.transform().right();
-    // The blade is on one side of the body: the victim must stand on that side, touching it.
-    const float bladeToVictim = Distance2D(blade, v);
-    if (bladeToVictim < BODY_RADIUS + BLADE_BITE + 0.05f && now >= _nextSlash && _pad.Has(BotGamepad::Action::Slash)) {
-        _pad.Walk(_fingers, BotGamepad::Arrow::None);
-        if (_pad.Press(_fingers, BotGamepad::Action::Slash)) {
-            Note("slash at " + victim.gameObject().name);
-            _stillUntil = now + SLASH_HOLD;
+    const Vector3 c = Flat(self.transform().position());
+    const Vector3 v = Flat(victim.transform().position());
+    const Vector3 b = Flat(blade);
+    const Vector3 reach = b - c;
+    const Vector3 vel = Flat(bot_senses::VelocityOf(victim));
+    // Cut when the victim's body will be on the edge while it cuts: with the arrow held now,
+    // standing still, or with another arrow held until the edge comes out.
+    const Vector3 gapNow = v - b;
+    if (now >= _nextSlash && _pad.Has(BotGamepad::Action::Slash)) {
+        const BotGamepad::Arrow held = _pad.walking();
+        const BotGamepad::Arrow options[] = {held, BotGamepad::Arrow::None, BotGamepad::Arrow::Up,
+                                             BotGamepad::Arrow::Down, BotGamepad::Arrow::Left, BotGamepad::Arrow::Right};
+        for (BotGamepad::Arrow arrow : options) {
+            const Vector3 ours =
+                arrow == BotGamepad::Arrow::None
+                    ? Vector3::Zero()
+                    : Flat(self.transform().TransformDirection(BotGamepad::LocalMove(arrow))) * CONTROLLED_SPEED;
+            if (!WillCut(gapNow + (vel - ours) * SLASH_LEAD, vel, reach)) continue;
+            _pad.Walk(_fingers, arrow);
+            if (!_pad.Press(_fingers, BotGamepad::Action::Slash)) break;
+            Note("slash at " + victim.gameObject().name + " gap " + std::to_string(gapNow.Magnitude()) + " arrow " +
+                 std::to_string(static_cast<int>(arrow)));
+            _slashAt = now;
             _nextSlash = now + SLASH_COOLDOWN;
+            return;
         }
-        return;
     }
-    // Where our middle should be, with the victim's walk foreseen over the way there.
-    const float eta = std::min(0.6f, Distance2D(c, v) / 5.0f);
-    const Vector3 ahead = v + Flat(bot_senses::VelocityOf(victim)) * eta;
-    const float standOff = std::max(reach + BODY_RADIUS - BLADE_BITE, BODY_CLEARANCE);
-    Vector3 stand = ahead - u * standOff;
+    // Stand beside the victim, where it will be when we get there, with the edge in its body:
+    // level with it, so that it does not come between the laser and the enemy we hold.
+    const float eta = std::min(0.8f, Distance2D(c, v) * WALK_DETOUR / CONTROLLED_SPEED);
+    const Vector3 ahead = v + vel * eta;
+    const Vector3 r = Flat(rig);
+    const Vector3 fwd = Flat(self.transform().forward()).Normalized(), right = Flat(self.transform().right()).Normalized();
+    const float bx = Vector3::Dot(reach, right), bz = Vector3::Dot(reach, fwd);
+    const float side = bx >= 0 ? bx + BODY_RADIUS - BLADE_BITE : bx - BODY_RADIUS + BLADE_BITE;
+    Vector3 stand = ahead;
+    for (int i = 0; i < 2; ++i) {
+        const Vector3 f = (r - stand).Magnitude() > 1e-3f ? (r - stand).Normalized() : fwd;
+        stand = ahead - Vector3(f.z, 0, -f.x) * side - f * bz;
+    }
     // Walking through the victim does not work: go round it.
-    const Vector3 way = Flat(stand - c);
+    const Vector3 way = stand - c;
     const float length = way.Magnitude();
     if (length > 1e-3f) {
         const Vector3 d = way / length;
-        const Vector3 p = Flat(v - c);
+        const Vector3 p = v - c;
         const float along = Vector3::Dot(p, d);
         const Vector3 lateral = p - d * along;
         if (along > 0 && along < length && lateral.Magnitude() < BODY_CLEARANCE) {
-            const Vector3 side = lateral.Magnitude() > 1e-3f ? -lateral.Normalized() : Vector3(-d.z, 0, d.x);
-            stand = Flat(v) + side * (BODY_CLEARANCE + 0.2f) + Vector3(0, c.y, 0);
+            const Vector3 away = lateral.Magnitude() > 1e-3f ? -lateral.Normalized() : Vector3(-d.z, 0, d.x);
+            stand = v + away * (BODY_CLEARANCE + 0.2f);
         }
     }
+    static int n = 0;
+    if (++n % 6 == 0) {
+        auto xz = [](Vector3 q) { return std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5); };
+        Note("hunt c " + xz(c) + " v " + xz(v) + " b " + xz(b) + " stand " + xz(stand) + " gap " +
+             std::to_string(gapNow.Magnitude()) + " vv " + xz(vel) +
+             " arrow " + std::to_string(int(_pad.walking())));
+    }
     WalkTo(self, stand, 0.1f);
+}
+
+bool BotFighter::WillCut(Vector3 gap, Vector3 victimVelocity, Vector3 reach) {
+    // The edge cuts from SLASH_LEAD to SLASH_HOLD after the press, standing still meanwhile.
+    for (float t = 0; t <= SLASH_HOLD - SLASH_LEAD + 1e-3f; t += 0.05f) {
+        const Vector3 q = gap + victimVelocity * t;
+        // The edge inside the victim's body, and the two bodies not in each other.
+        if (q.Magnitude() < BODY_RADIUS - 0.05f && (reach + q).Magnitude() > 2 * BODY_RADIUS - 0.05f) return true;
+    }
+    return false;
 }
 
 void BotFighter::Sacrifice(Enemy& self, Map& map) {
@@ -292,14 +372,19 @@ void BotFighter::Sacrifice(Enemy& self, Map& map) {
         Note("sacrifice at " + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.z) + " v " +
              std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + " arrow " +
              std::to_string(int(_pad.walking())) + " held " + std::to_string(_fingers.heldCount()));
+        const auto gs = bot_senses::Grounds(level);
+        Vector3 g;
+        const bool h = bot_senses::NearestDrop(gs, c, DROP_CLEARANCE, g);
+        Note("grounds " + std::to_string(gs.size()) + " over " + std::to_string(bot_senses::OverGround(gs, c, BODY_RADIUS + 0.1f)) +
+             " drop " + std::to_string(h) + " " + std::to_string(g.x) + "," + std::to_string(g.z));
     }
     const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(level);
-    if (!grounds.empty() && !bot_senses::OverGround(grounds, c, BODY_RADIUS + 0.1f)) {
+    if (!grounds.empty() && !bot_senses::OverGround(grounds, c, BODY_RADIUS + 0.05f)) {
         _pad.Walk(_fingers, BotGamepad::Arrow::None);  // over the edge: let it fall
         return;
     }
     Vector3 goal;
-    bool has = bot_senses::NearestDrop(grounds, c, DROP_BEYOND, goal);
+    bool has = bot_senses::NearestDrop(grounds, c, DROP_CLEARANCE, goal);
     for (const Vector3& zone : bot_senses::KillZones(level))
         if (!has || Distance2D(zone, c) < Distance2D(goal, c)) {
             goal = zone;
@@ -320,7 +405,7 @@ bool BotFighter::WalkTo(Enemy& self, Vector3 point, float arrive) {
     const BotGamepad::Arrow current = _pad.walking();
     if (current != BotGamepad::Arrow::None && Vector3::Dot(Flat(BotGamepad::LocalMove(current)), Flat(local)) > 0.6f)
         arrow = current;
-    if (arrow != current) {
+    if (arrow != current && false) {
         const Vector3 c = self.transform().position();
         Note("walk " + std::to_string(static_cast<int>(arrow)) + " to " + std::to_string(point.x) + "," +
              std::to_string(point.z) + " from " + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
@@ -331,19 +416,27 @@ bool BotFighter::WalkTo(Enemy& self, Vector3 point, float arrive) {
     return false;
 }
 
-void BotFighter::UnstickIfNeeded(Enemy& self, float now) {
+bool BotFighter::UnstickIfNeeded(Enemy& self, float now) {
     const Vector3 c = self.transform().position();
     if (_pad.walking() == BotGamepad::Arrow::None || _stuckSince < 0 || Distance2D(c, _stuckFrom) > STUCK_DISTANCE) {
         _stuckFrom = c;
         _stuckSince = now;
-        return;
+        return false;
     }
-    if (now - _stuckSince > STUCK_TIME && now >= _nextJump && _pad.Press(_fingers, BotGamepad::Action::Jump)) {
-        Note("stuck: jump");
-        _nextJump = now + 1;
-        _stuckFrom = c;
-        _stuckSince = now;
+    if (now - _stuckSince < STUCK_TIME || now < _nextJump) return false;
+    // Over the wall in the way: lift the arrow, jump, and walk on once high enough.
+    const BotGamepad::Arrow arrow = _pad.walking();
+    _pad.Walk(_fingers, BotGamepad::Arrow::None);
+    if (!_pad.Press(_fingers, BotGamepad::Action::Jump)) {
+        _pad.Walk(_fingers, arrow);
+        return false;
     }
+    Note("stuck: jump");
+    _nextJump = now + Enemy::JUMP_COOLDOWN;
+    _risingUntil = now + JUMP_RISE;
+    _stuckFrom = c;
+    _stuckSince = -1;
+    return true;
 }
 
 }  // namespace mn

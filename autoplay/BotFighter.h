@@ -40,8 +40,8 @@ public:
     static constexpr float PITCH_LIMIT = 40;
     /// Frames a drag may take to reach its enemy before the bot gives up on it.
     static constexpr int AIM_FRAMES = 30;
-    /// Seconds during which a slash cuts: the arrows are left alone meanwhile, since a move
-    /// puts the weapon away.
+    /// Seconds after a slash press during which the controlled enemy stands still: the edge
+    /// cuts meanwhile, and a move would put the weapon away.
     static constexpr float SLASH_HOLD = 0.5f;
     static constexpr float SLASH_COOLDOWN = 0.75f;
 
@@ -51,11 +51,16 @@ private:
     bool ContinueAim(Player& player);
     Enemy* ChooseTarget(Player& player, const std::vector<Enemy*>& enemies) const;
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
-    void Hunt(Enemy& self, Enemy& victim, float now);
+    /// Cuts `victim` down with the controlled enemy's weapon; `rig` is where the view is.
+    void Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now);
+    /// Whether a slash pressed now cuts a victim whose middle will be `gap` from the edge when
+    /// the edge comes out, walking on at `victimVelocity`; `reach` is the edge from our middle.
+    static bool WillCut(Vector3 gap, Vector3 victimVelocity, Vector3 reach);
     void Sacrifice(Enemy& self, Map& map);
     /// Walks the controlled enemy towards `point`; true when within `arrive` of it.
     bool WalkTo(Enemy& self, Vector3 point, float arrive);
-    void UnstickIfNeeded(Enemy& self, float now);
+    /// Jumps when the walk has not moved for a moment (a wall in the way); true when it did.
+    bool UnstickIfNeeded(Enemy& self, float now);
     Vector2 DragStart(Vector2 delta) const;
     void Note(const std::string& line) const;
 
@@ -64,13 +69,15 @@ private:
     Ref<Enemy> _aimAt;
     int _aimFrames = 0;
     int _aims = 0;
-    float _stillUntil = 0;
     float _nextSlash = 0;
     float _nextPower = 0;
     float _nextJump = 0;
+    float _risingUntil = 0;
     Vector3 _stuckFrom;
     float _stuckSince = -1;
-    std::vector<Ref<Enemy>> _givenUp;  // enemies the laser could not reach
+    std::vector<Ref<Enemy>> _givenUp;
+    /// Game time of the slash under way, or < 0.
+    float _slashAt = -1;  // enemies the laser could not reach
 };
 
 }  // namespace mn

@@ -5,6 +5,7 @@
 
 #include "core/Map.h"
 #include "core/Step.h"
+#include "enemies/AIEnemy.h"
 #include "enemies/Enemy.h"
 #include "enemies/Kill.h"
 #include "enemies/LootableWeapon.h"
@@ -43,6 +44,13 @@ std::vector<Enemy*> AllEnemies(const Map& map) {
     return out;
 }
 
+bool IsAwake(const Enemy& enemy) {
+    if (enemy.state() == Enemy::State::Controlled) return true;
+    if (const AIEnemy* ai = enemy.gameObject().GetComponent<AIEnemy>(); ai && ai->IsEnabled()) return true;
+    const Rigidbody* rb = enemy.rb();
+    return rb && !rb->isKinematic();
+}
+
 namespace {
 GameObject* WeaponObject(const Enemy& enemy) {
     const WeaponsHolder* holder = enemy.gameObject().GetComponent<WeaponsHolder>();
@@ -79,6 +87,30 @@ Vector3 AimPointOf(const Enemy& enemy) {
     return enemy.transform().position() + Vector3(0, 1.2f, 0);
 }
 
+Enemy* Blocker(Vector3 from, Vector3 to, const std::vector<Enemy*>& enemies, const Enemy* except) {
+    constexpr float RADIUS = 0.45f, HEIGHT = 1.95f;
+    Enemy* first = nullptr;
+    float nearest = 1;
+    const Vector3 d = to - from;
+    const Vector3 flat = Flat(d);
+    const float flat2 = Vector3::Dot(flat, flat);
+    for (Enemy* e : enemies) {
+        if (e == except) continue;
+        const Vector3 base = e->transform().position();
+        // Closest approach of the line to the body's upright axis, in the ground plane.
+        float t = flat2 > 1e-6f ? Vector3::Dot(Flat(base - from), flat) / flat2 : 0;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const Vector3 p = from + d * t;
+        if ((Flat(p) - Flat(base)).Magnitude() > RADIUS) continue;
+        if (p.y < base.y - 0.05f || p.y > base.y + HEIGHT * e->transform().localScale().y) continue;
+        if (t < nearest) {
+            nearest = t;
+            first = e;
+        }
+    }
+    return first;
+}
+
 bool GroundBox::ContainsXZ(Vector3 p, float margin) const {
     return p.x >= min.x - margin && p.x <= max.x + margin && p.z >= min.z - margin && p.z <= max.z + margin;
 }
@@ -107,20 +139,23 @@ bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin) 
     return std::any_of(grounds.begin(), grounds.end(), [&](const GroundBox& g) { return g.ContainsXZ(p, margin); });
 }
 
-bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float beyond, Vector3& at) {
+bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3& at) {
+    // Out from `from` in 24 directions, a quarter metre at a time: the first place clear of
+    // every box by `clearance` in each, and the nearest of those.
+    constexpr int DIRECTIONS = 24;
+    constexpr float STEP = 0.25f, FARTHEST = 40;
     bool found = false;
-    float best = 1e9f;
-    for (const GroundBox& g : grounds) {
-        const Vector3 candidates[] = {{g.min.x - beyond, from.y, from.z}, {g.max.x + beyond, from.y, from.z},
-                                      {from.x, from.y, g.min.z - beyond}, {from.x, from.y, g.max.z + beyond}};
-        for (const Vector3& c : candidates) {
-            if (OverGround(grounds, c)) continue;
-            const float d = Vector3::Distance(Flat(c), Flat(from));
-            if (d < best) {
-                best = d;
-                at = c;
-                found = true;
-            }
+    float best = FARTHEST + 1;
+    for (int i = 0; i < DIRECTIONS; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / DIRECTIONS;
+        const Vector3 d(std::sin(a), 0, std::cos(a));
+        for (float r = STEP; r < best && r <= FARTHEST; r += STEP) {
+            const Vector3 p = from + d * r;
+            if (OverGround(grounds, p, clearance)) continue;
+            best = r;
+            at = p;
+            found = true;
+            break;
         }
     }
     return found;

@@ -23,6 +23,9 @@ std::vector<Enemy*> LivingEnemies(const Step& step);
 /// Every enemy of every step of `map`, alive or not yet gone.
 std::vector<Enemy*> AllEnemies(const Map& map);
 
+/// The enemy has been woken by its step (its AI runs, or it is controlled or thrown): its
+/// step is being fought, the view has arrived.
+bool IsAwake(const Enemy& enemy);
 /// The enemy holds a weapon with a cutting part.
 bool IsArmed(const Enemy& enemy);
 /// World position of the cutting part of the enemy's weapon; false when unarmed.
@@ -31,6 +34,10 @@ bool BladeOf(const Enemy& enemy, Vector3& at);
 Vector3 VelocityOf(const Enemy& enemy);
 /// The point the laser should rest on: the enemy's look point, or its middle.
 Vector3 AimPointOf(const Enemy& enemy);
+
+/// The first of `enemies` (other than `except`) whose body stands across the line from `from`
+/// to `to` (an upright capsule around its middle), or null: the laser would touch it first.
+Enemy* Blocker(Vector3 from, Vector3 to, const std::vector<Enemy*>& enemies, const Enemy* except);
 
 /// An axis-aligned box of walkable ground, world units.
 struct GroundBox {
@@ -41,8 +48,9 @@ struct GroundBox {
 std::vector<GroundBox> Grounds(GameObject& level);
 /// True when some ground box lies under `p` (x and z within it).
 bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin = 0);
-/// The nearest point beyond the edge of the ground from `from`, `beyond` metres past it.
-bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float beyond, Vector3& at);
+/// The nearest point from `from` (looked for in 24 directions) that lies `clearance` metres
+/// clear of every ground box: a body there falls. False when none lies within 40 m.
+bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3& at);
 
 /// Centres of the kill zones that lie in the level for good (lava floors and the like): their
 /// killing component is active, not part of an enemy, a weapon or an explosive.

@@ -43,6 +43,9 @@ void AllyIA::SearchTarget() {
     const Vector3 here = transform().position();
     for (const Ref<Enemy>& ref : _allEnemy) {
         Enemy* e = ref.Get();
+        // One that is being removed this frame (the enemy the ally replaces, one just killed)
+        // is as good as gone.
+        if (e->IsDestroyRequested()) continue;
         if (!current || e->hisStep() != current) continue;
         // Only enemies walking under their AI: not controlled, thrown or falling.
         Rigidbody* body = e->rb();
@@ -59,7 +62,11 @@ void AllyIA::SearchTarget() {
 void AllyIA::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (!o.CompareTag("Enemy")) return;
-    if (Enemy* e = o.GetComponent<Enemy>()) e->Die(true, KILL_FORCE, transform().position());
+    Enemy* e = o.GetComponent<Enemy>();
+    // The enemy the ally replaces still stands where the ally appears until the end of the
+    // frame: it goes without a ragdoll or a cry, so it is not killed again here.
+    if (!e || e->IsDestroyRequested()) return;
+    e->Die(true, KILL_FORCE, transform().position());
 }
 
 MN_REGISTER_TYPE(AllyIA) { type.Base<QLBehaviour>(); }

@@ -6,10 +6,12 @@
 #include "core/Game.h"
 #include "core/Step.h"
 #include "enemies/AIEnemy.h"
+#include "enemies/AllyIA.h"
 #include "enemies/LevelFx.h"
 #include "enemies/WeaponsHolder.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/LookAtConstraint.h"
+#include "platform/input/InputSystem.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -105,6 +107,8 @@ bool Enemy::GroundCheck() {
 void Enemy::OnUpdate() {
     // Once off the ground the enemy stays in physics mode until a release on the ground.
     if (!GroundCheck()) EnablePhysics(true);
+    // Development shortcut: every enemy of the scene bursts its head.
+    if (Scene* s = gameObject().scene(); s && s->Service<InputSystem>().DevKeyDown('K')) ExplodeHead();
 }
 
 void Enemy::OnAfterUpdate() {
@@ -308,6 +312,7 @@ MN_REGISTER_TYPE(Enemy) {
         .Field("Pulse", &Enemy::Pulse)
         .Field("Attract", &Enemy::Attract)
         .Field("FxPopAlly", &Enemy::FxPopAlly)
+        .Field("allys", &Enemy::allys)
         .Field("materials", &Enemy::materials)
         .Field("lookPoint", &Enemy::lookPoint)
         .Field("ragdoll", &Enemy::ragdoll)
@@ -332,7 +337,13 @@ MN_REGISTER_TYPE(Enemy) {
         .Operation("SoundFootstep", &Enemy::SoundFootstep)
         .Operation("Damage", &Enemy::Damage)
         .Operation("FootStep", &Enemy::FootStep)
-        .Operation("ResetJump", &Enemy::ResetJump);
+        .Operation("ResetJump", &Enemy::ResetJump)
+        .Operation("ExplodeHead", &Enemy::ExplodeHead)
+        .Operation("GenkidamaPower", &Enemy::GenkidamaPower)
+        .Operation("PulsePower", &Enemy::PulsePower)
+        .Operation("AttractePower", &Enemy::AttractePower)
+        .Operation("DoSpinner", &Enemy::DoSpinner)
+        .Operation("Ally", &Enemy::Ally);
 }
 
 }  // namespace mn

@@ -6,6 +6,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Routine.h"
 #include "player/PlayerActions.h"
 
 namespace mn {
@@ -84,6 +85,22 @@ public:
     void Destructible(bool ejection, int force, Vector3 forceSource) override;
     void Die(bool ejection, int force, Vector3 forceSource);
 
+    // Powers, released through the player's commands and the power buttons.
+    /// The head swells for 1 s and bursts: the other enemies of the current step near the head
+    /// die, and this enemy is destroyed.
+    void ExplodeHead();
+    /// An energy ball grows above the enemy, pulls the step's enemies for 3 s and bursts; the
+    /// enemy shrinks into it and dies after 1 s.
+    void GenkidamaPower();
+    /// A shock wave kills every enemy of the current step near the enemy, this one included.
+    void PulsePower();
+    /// An attractor above the enemy pulls the enemies of the current step near it for 3 s.
+    void AttractePower();
+    /// Spins with blades out for 2 s, then dies.
+    void DoSpinner();
+    /// Replaced by a copy of one of `allys`, drawn at random, in a puff.
+    void Ally();
+
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnUpdate() override;
@@ -123,6 +140,8 @@ protected:
 
 private:
     void FindParts();
+    /// The spinner's turning, once per frame, until it ends in death.
+    Routine Spin();
     NavMeshAgent* agent() const;
 };
 

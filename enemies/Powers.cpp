@@ -111,7 +111,9 @@ void Genkidama::Burst(Ref<Enemy> target) {
 }
 
 MN_REGISTER_TYPE(PulsePower) {
-    type.Base<QLBehaviour>().Field("radius", &PulsePower::radius);
+    type.Base<QLBehaviour>()
+        .Field("radius", &PulsePower::radius)
+        .Operation("LaunchPulse", static_cast<void (PulsePower::*)(float)>(&PulsePower::LaunchPulse));
 }
 
 MN_REGISTER_TYPE(AttractPower) {

@@ -71,6 +71,13 @@ public:
     void ActionB4();
     void ActionGiantButton();
     void ActionPause();
+    // Power commands (Interact gate; no event).
+    void ActionExplodeHeadButton();
+    void ActionGenkidama();
+    void ActionPulse();
+    void ActionAttraction();
+    /// Turns the controlled enemy into an ally.
+    void ActionAlly();
     void ActionExtra();
     void RightArrow();
     void LeftArrow();

@@ -20,6 +20,7 @@ void Component::SetEnabled(bool enabled) {
     if (_gameObject->IsPrototype() || !_created || !_gameObject->activeInHierarchy()) return;
     if (enabled && !_enabledNotified) {
         _enabledNotified = true;
+        _gameObject->scene()->QueueFirstFrame(*this);
         OnEnabled();
     } else if (!enabled && _enabledNotified) {
         _enabledNotified = false;

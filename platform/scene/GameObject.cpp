@@ -72,6 +72,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo& type
             raw->OnCreate();
             if (raw->_enabled && !raw->_enabledNotified && !raw->_destroyRequested && activeInHierarchy()) {
                 raw->_enabledNotified = true;
+                _scene->QueueFirstFrame(*raw);
                 raw->OnEnabled();
             }
         }

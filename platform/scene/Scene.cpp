@@ -190,6 +190,7 @@ void Scene::ActivateTree(GameObject& root) {
             }
             if (c->_enabled && !c->_enabledNotified && !c->_destroyRequested && o->activeInHierarchy()) {
                 c->_enabledNotified = true;
+                QueueFirstFrame(*c);
                 c->OnEnabled();
             }
         }

@@ -111,6 +111,10 @@ private:
     friend class Transform;
 
     void RegisterComponent(Component& c);
+    /// A component just became active and enabled: it gets its first frame if it has not yet.
+    void QueueFirstFrame(Component& c) {
+        if (!c._started) _pendingFirstFrame.push_back(c.Id());
+    }
     void ActivateTree(GameObject& root);
     void DeactivateTree(GameObject& root);
     void DestroyNow(GameObject& object);

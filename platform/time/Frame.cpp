@@ -7,20 +7,16 @@ namespace mn {
 
 void Scene::RunFirstFrames() {
     // The list may grow while it runs: a first-frame call that creates objects gives those
-    // their first frame in the same pass.
-    std::vector<ObjectId> waiting;
+    // their first frame in the same pass. A component that is not active and enabled now
+    // leaves the list; it comes back when it is enabled or its object activated, so idle
+    // components cost nothing here.
     for (size_t i = 0; i < _pendingFirstFrame.size(); ++i) {
-        const ObjectId id = _pendingFirstFrame[i];
-        auto* c = static_cast<Component*>(Object::Find(id));
-        if (!c || c->_started) continue;
-        if (!c->_created || !c->IsActiveAndEnabled() || c->IsDestroyRequested()) {
-            waiting.push_back(id);
-            continue;
-        }
+        auto* c = static_cast<Component*>(Object::Find(_pendingFirstFrame[i]));
+        if (!c || c->_started || !c->_created || !c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
         c->_started = true;
         c->OnFirstFrame();
     }
-    _pendingFirstFrame = std::move(waiting);
+    _pendingFirstFrame.clear();
 }
 
 void Scene::RunUpdates(std::vector<ObjectId>& list, void (Component::*hook)()) {

@@ -15,6 +15,7 @@ TEST_F(AutoplayBotTest, Explore) {
     AutoplaySettings s;
     s.levels = std::getenv("BOT_LEVELS") ? std::atoi(std::getenv("BOT_LEVELS")) : 3;
     s.verbose = true;
+    if (const char* root = std::getenv("BOT_ASSETS")) Resources::SetRoot(root);
     Start();
     bot.Start(s);
     for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) Frame();

@@ -121,8 +121,7 @@ TEST_F(GameFlowTest, UnlockScreenNextGrantsTheGamepadAndGoesHome) {
     Click("Main/Canvas/MenuUnlock/Next");
     EXPECT_EQ(data().GetGamepadLevel(), 2);
     EXPECT_EQ(game().state(), Game::States::Home);
-    const std::string next = map()->gameObject().name;
-    EXPECT_TRUE(next == "Map1" || next == "Map2") << "level 4, past the three maps, draws from 1..2: " << next;
+    EXPECT_EQ(map()->gameObject().name, "Map3") << "level 4 plays the fourth map";
 }
 
 }  // namespace

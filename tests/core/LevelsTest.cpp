@@ -8,21 +8,36 @@ namespace {
 
 using test::GameFixture;
 
-class LevelsTest : public GameFixture {};
+class LevelsTest : public GameFixture {
+protected:
+    /// The level hides its action control `hidden` and nothing else.
+    void ShowOnly(int hidden) {
+        Map* m = map();
+        m->hideAction1 = hidden == 1;
+        m->hideAction2 = hidden == 2;
+        m->hideAction3 = hidden == 3;
+        m->hideAction4 = hidden == 4;
+        m->hideArrows = false;
+    }
+};
 
 TEST_F(LevelsTest, LevelChoosesItsMapAndLaterLevelsDrawPastTheIgnoredOnes) {
     Start();
     ResourcesManager* res = QLBehaviour::RESOURCESMANAGER.Get();
+    const int n = res->numberMaps;
+    const int ignored = res->ignoreFirstMapRandom;
+    std::vector<std::string> drawn;
+    for (int i = ignored; i < n; ++i) drawn.push_back("Map" + std::to_string(i));
     struct Case {
         int level;
         std::vector<std::string> allowed;
     };
-    const Case cases[] = {{1, {"Map0"}}, {2, {"Map1"}}, {3, {"Map2"}}, {4, {"Map1", "Map2"}}, {40, {"Map1", "Map2"}}};
+    const Case cases[] = {{1, {"Map0"}}, {2, {"Map1"}}, {n, {"Map" + std::to_string(n - 1)}}, {n + 1, drawn}, {n + 40, drawn}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         data().SetInt(DataManager::LEVEL, c.level);
         std::set<std::string> seen;
-        for (int draw = 0; draw < (c.level > 3 ? 40 : 1); ++draw) {
+        for (int draw = 0; draw < (c.level > n ? 60 * n : 1); ++draw) {
             res->SetMapLast(nullptr);
             Map* m = res->GetMap();
             ASSERT_NE(m, nullptr);
@@ -36,9 +51,10 @@ TEST_F(LevelsTest, LevelChoosesItsMapAndLaterLevelsDrawPastTheIgnoredOnes) {
 TEST_F(LevelsTest, LoadIteratorCountsUntilTheFirstGap) {
     Start();
     LogCapture log;
+    const int n = QLBehaviour::RESOURCESMANAGER->numberMaps;
     auto maps = QLBehaviour::RESOURCESMANAGER->LoadIterator<Map>("Maps/Map");
-    EXPECT_EQ(maps.size(), 3u);
-    EXPECT_TRUE(log.Contains("[Maps/Map] : 3 Map load !")) << log.Text();
+    EXPECT_EQ(static_cast<int>(maps.size()), n);
+    EXPECT_TRUE(log.Contains("[Maps/Map] : " + std::to_string(n) + " Map load !")) << log.Text();
     bool ok = true;
     QLBehaviour::RESOURCESMANAGER->LoadJson<nlohmann::json>("Nowhere", &ok);
     EXPECT_FALSE(ok);
@@ -74,7 +90,7 @@ TEST_F(LevelsTest, NoWinOutsidePlayAfterTheLastStep) {
 
 TEST_F(LevelsTest, HideFlagsReachTheInGameControls) {
     Start();
-    map()->hideAction2 = true;
+    ShowOnly(2);
     game().SetState(Game::States::Playing);
     EXPECT_FALSE(scene->Find("Main/Canvas/MenuGame/Controls/Action2")->activeSelf());
     EXPECT_TRUE(scene->Find("Main/Canvas/MenuGame/Controls/Action1")->activeSelf());
@@ -99,7 +115,7 @@ TEST_F(LevelsTest, SwitchingGamepadDuringTheJumpStillWakesTheStep) {
 
 TEST_F(LevelsTest, HideFlagsAlsoHideTheRigsControls) {
     Start();
-    map()->hideAction2 = true;
+    ShowOnly(2);
     game().SetState(Game::States::Playing);
     Character* rig = player()->character();
     ASSERT_TRUE(rig->Action2.Alive());

@@ -78,3 +78,24 @@ TEST_F(CamShakeTest, ImpactShakesOnceByDefaultOrAtEveryCollision) {
 
 }  // namespace
 }  // namespace mn
+
+namespace mn {
+namespace {
+
+class CamInGameTest : public test::GameFixture {};
+
+TEST_F(CamInGameTest, TheCamFollowsTheCameraOfTheRigBoundForTheLevel) {
+    Start();
+    Cam* cam = QLBehaviour::CAM.Get();
+    ASSERT_NE(cam, nullptr);
+    Camera* view = player()->character()->gameObject().GetComponentInChildren<Camera>();
+    ASSERT_NE(view, nullptr) << "the rig has a camera";
+    EXPECT_EQ(cam->qlCamera.Get(), view);
+    const Vector3 base = view->transform().localPosition();
+    cam->CamShakeHeavy();
+    Seconds(0.6f);
+    EXPECT_EQ(view->transform().localPosition(), base);
+}
+
+}  // namespace
+}  // namespace mn

@@ -1,3 +1,4 @@
+#include "platform/resources/Resources.h"
 #include "tests/player/PlayerFixture.h"
 
 #include "core/ResourcesManager.h"
@@ -160,14 +161,12 @@ TEST_F(InteractionTest, ACarriedObjectFollowsItsCarrierAndFallsWhenTheCarrierIsG
 
 TEST_F(InteractionTest, TheLevelsLeversAndButtonsSwitchWhatTheyAreWiredTo) {
     Start();
-    data().SetInt(DataManager::LEVEL, 3);
-    QLBehaviour::RESOURCESMANAGER->SetMapLast(nullptr);
-    game().Reset();
-    Frame();
-    ASSERT_EQ(map()->gameObject().name.rfind("Map2", 0), 0u);
+    // A group of gadgets wired as a level designer would, placed in the level being played.
+    auto demo = Resources::LoadTemplate("Interactables/GadgetsDemo");
+    ASSERT_TRUE(demo) << demo.ErrorMessage();
+    GameObject& gadgets = *scene->Instantiate(*demo.Value(), &map()->gameObject());
     game().SetState(Game::States::Playing);
     Frame();
-    GameObject& gadgets = *map()->gameObject().FindChild("Gadgets");
     auto* twoWay = gadgets.FindChild("TwoWayLever")->GetComponent<ActivatorInteractable>();
     auto* oneUse = gadgets.FindChild("OneUseLever")->GetComponent<ActivatorInteractable>();
     GameObject* light = gadgets.FindChild("Lamp/Light");

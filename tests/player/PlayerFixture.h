@@ -28,6 +28,8 @@ protected:
             game().Reset();
             Frame();
         }
+        // These tests are about the controls, not about what a level teaches: show them all.
+        if (Map* m = map()) m->hideAction1 = m->hideAction2 = m->hideAction3 = m->hideAction4 = m->hideArrows = false;
         game().SetState(Game::States::Playing);
         for (int i = 0; i < 600 && !player()->IsEnabled(); ++i) Frame();
         ASSERT_TRUE(player()->IsEnabled());

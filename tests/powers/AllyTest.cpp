@@ -1,6 +1,7 @@
 #include "tests/powers/PowersFixture.h"
 
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace mn {
 namespace {
@@ -81,6 +82,7 @@ TEST_F(AllyTest, TheTransformationReplacesTheEnemyByAnAllyThatClearsTheLevelStep
     turncoat->FxPopAlly = Template("Effects/FxPopAlly");
     Frame();
     Ref<Enemy> gone(turncoat);
+    services->audio().Clear();
 
     turncoat->Ally();
     std::vector<AllyIA*> allies = scene->FindComponents<AllyIA>(false);
@@ -90,6 +92,11 @@ TEST_F(AllyTest, TheTransformationReplacesTheEnemyByAnAllyThatClearsTheLevelStep
     EXPECT_TRUE(ally->transform().IsChildOf(level().transform()));
     Frame();
     EXPECT_TRUE(Gone(gone));
+    // The ally appears on the enemy it replaces, which still stands there until the end of the
+    // frame: it vanishes in the puff all the same, with no ragdoll and no sound.
+    EXPECT_EQ(services->audio().total(), 0u);
+    for (const auto& child : level().children()) EXPECT_FALSE(child->name == "Ragdoll" && child->activeSelf());
+    EXPECT_EQ(Count<ParticleSystem>() > 0, true) << "the puff";
     EXPECT_EQ(ally->target(), chased.Get());
 
     for (int i = 0; i < 60 * 8 && !Gone(chased); ++i) Frame();

@@ -117,10 +117,16 @@ TEST_F(PowersDataTest, EveryPowerIsOnASpecialGamepadAndWorksFromIt) {
             const std::string path = entry.substr(entry.find('|') + 1);
             SCOPED_TRACE(rigName + ": " + path);
             ++found[name];
+            // The laser waits until the new body has been through a fixed step: a kinematic body
+            // reads as moving by its collider's centre offset in its first step, and an enemy
+            // taken over then would keep that speed.
+            player()->SetEnabled(false);
             Enemy* e = scene->Instantiate(*enemyTemplate, feet, Quaternion::Identity(), &level())->GetComponent<Enemy>();
             Join(e, 0);
             Ref<Enemy> target(e);
-            Frame(2);
+            Frame(3);
+            player()->SetEnabled(true);
+            Frame();
             ASSERT_EQ(player()->Target(), e);
             const int before = kinds.at(name).count();
             Click(path);
