@@ -183,6 +183,9 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     _pad.Refresh(player.character());
     Step* step = bot_senses::CurrentStep(map);
     std::vector<Enemy*> enemies = step ? bot_senses::LivingEnemies(*step) : std::vector<Enemy*>{};
+    // One falling past the ground's edge is as good as gone: on to the next.
+    const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(map.gameObject());
+    std::erase_if(enemies, [&](Enemy* e) { return bot_senses::IsFalling(*e, grounds); });
     // During the jump to a step the laser is off, and the step's enemies sleep until the view
     // lands: wait for them.
     const bool awake = std::any_of(enemies.begin(), enemies.end(), [](Enemy* e) { return bot_senses::IsAwake(*e); });
@@ -224,6 +227,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         if (now >= _slashAt + SLASH_LEAD) _pad.Walk(_fingers, BotGamepad::Arrow::None);
         return;
     }
+    if (_slashAt >= 0) Note(_slashed.Alive() && !_slashed->gameObject().IsDestroyRequested() ? "missed" : "cut");
     _slashAt = -1;
     // A jump rises while no arrow is held: a move keeps the body at the height it has.
     if (now < _risingUntil) return;
@@ -295,13 +299,12 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
     const Vector3 b = Flat(blade);
     const Vector3 reach = b - c;
     const Vector3 vel = Flat(bot_senses::VelocityOf(victim));
-    // Cut when the victim's body will be on the edge while it cuts: with the arrow held now,
-    // standing still, or with another arrow held until the edge comes out.
+    // Cut when the victim's body will be on the edge while it cuts: with the arrow held now
+    // held on until the edge comes out, or standing still.
     const Vector3 gapNow = v - b;
     if (now >= _nextSlash && _pad.Has(BotGamepad::Action::Slash)) {
         const BotGamepad::Arrow held = _pad.walking();
-        const BotGamepad::Arrow options[] = {held, BotGamepad::Arrow::None, BotGamepad::Arrow::Up,
-                                             BotGamepad::Arrow::Down, BotGamepad::Arrow::Left, BotGamepad::Arrow::Right};
+        const BotGamepad::Arrow options[] = {held, BotGamepad::Arrow::None};
         for (BotGamepad::Arrow arrow : options) {
             const Vector3 ours =
                 arrow == BotGamepad::Arrow::None
@@ -313,6 +316,7 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
             Note("slash at " + victim.gameObject().name + " gap " + std::to_string(gapNow.Magnitude()) + " arrow " +
                  std::to_string(static_cast<int>(arrow)));
             _slashAt = now;
+            _slashed = &victim;
             _nextSlash = now + SLASH_COOLDOWN;
             return;
         }
@@ -344,7 +348,7 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
         }
     }
     static int n = 0;
-    if (++n % 6 == 0) {
+    if (++n % 2 == 0) {
         auto xz = [](Vector3 q) { return std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5); };
         Note("hunt c " + xz(c) + " v " + xz(v) + " b " + xz(b) + " stand " + xz(stand) + " gap " +
              std::to_string(gapNow.Magnitude()) + " vv " + xz(vel) +
@@ -385,7 +389,7 @@ void BotFighter::Sacrifice(Enemy& self, Map& map) {
     }
     Vector3 goal;
     bool has = bot_senses::NearestDrop(grounds, c, DROP_CLEARANCE, goal);
-    for (const Vector3& zone : bot_senses::KillZones(level))
+    for (const Vector3& zone : bot_senses::KillZones(level, c.y))
         if (!has || Distance2D(zone, c) < Distance2D(goal, c)) {
             goal = zone;
             has = true;

@@ -39,7 +39,7 @@ public:
     /// Yaw and pitch limit of the view's pitch, degrees (the drag handler's clamp).
     static constexpr float PITCH_LIMIT = 40;
     /// Frames a drag may take to reach its enemy before the bot gives up on it.
-    static constexpr int AIM_FRAMES = 30;
+    static constexpr int AIM_FRAMES = 12;
     /// Seconds after a slash press during which the controlled enemy stands still: the edge
     /// cuts meanwhile, and a move would put the weapon away.
     static constexpr float SLASH_HOLD = 0.5f;
@@ -77,7 +77,8 @@ private:
     float _stuckSince = -1;
     std::vector<Ref<Enemy>> _givenUp;
     /// Game time of the slash under way, or < 0.
-    float _slashAt = -1;  // enemies the laser could not reach
+    float _slashAt = -1;
+    Ref<Enemy> _slashed;  // enemies the laser could not reach
 };
 
 }  // namespace mn

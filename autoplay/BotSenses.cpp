@@ -16,7 +16,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Layers.h"
 #include "platform/scene/Transform.h"
 
 namespace mn::bot_senses {
@@ -88,7 +87,8 @@ Vector3 AimPointOf(const Enemy& enemy) {
 }
 
 Enemy* Blocker(Vector3 from, Vector3 to, const std::vector<Enemy*>& enemies, const Enemy* except) {
-    constexpr float RADIUS = 0.45f, HEIGHT = 1.95f;
+    // A little wider than a body: the laser does not run exactly along the line.
+    constexpr float RADIUS = 0.6f, HEIGHT = 1.95f;
     Enemy* first = nullptr;
     float nearest = 1;
     const Vector3 d = to - from;
@@ -117,10 +117,13 @@ bool GroundBox::ContainsXZ(Vector3 p, float margin) const {
 
 std::vector<GroundBox> Grounds(GameObject& level) {
     std::vector<GroundBox> out;
-    const int ground = Layers::FromName("Ground");
     for (BoxCollider* box : level.GetComponentsInChildren<BoxCollider>(false)) {
         const GameObject& o = box->gameObject();
-        if (o.layer != ground || box->isTrigger() || !box->IsEnabled()) continue;
+        if (box->isTrigger() || !box->IsEnabled()) continue;
+        // Solid boxes that stay put or are moved by the level: floors, walls, moving decks;
+        // not bodies that fall and roll (crates), nor enemies and what they carry.
+        if (const Rigidbody* body = box->attachedRigidbody(); body && !body->isKinematic()) continue;
+        if (o.GetComponentInParent<Enemy>() || o.GetComponentInParent<TNT>()) continue;
         const Transform& t = o.transform();
         const Vector3 c = box->center(), h = box->size() * 0.5f;
         GroundBox g{Vector3(1e9f, 1e9f, 1e9f), Vector3(-1e9f, -1e9f, -1e9f)};
@@ -161,7 +164,18 @@ bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clea
     return found;
 }
 
-std::vector<Vector3> KillZones(GameObject& level) {
+bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds) {
+    constexpr float BODY = 0.4f, DROPPED = 0.5f;
+    const Vector3 p = enemy.transform().position();
+    if (grounds.empty() || OverGround(grounds, p, BODY)) return false;
+    // Under the lowest floor it could still land on.
+    float floor = 1e9f;
+    for (const GroundBox& g : grounds) floor = std::min(floor, g.max.y);
+    return p.y < floor - DROPPED;
+}
+
+std::vector<Vector3> KillZones(GameObject& level, float feet) {
+    constexpr float BODY_HEIGHT = 1.8f;
     std::vector<Vector3> out;
     for (Kill* k : level.GetComponentsInChildren<Kill>(false)) {
         const GameObject& o = k->gameObject();
@@ -169,6 +183,15 @@ std::vector<Vector3> KillZones(GameObject& level) {
             continue;
         const Collider* c = o.GetComponent<Collider>();
         if (!c || !c->IsEnabled()) continue;
+        // Within reach of a body walking on the floor: not a crusher hanging overhead.
+        float bottom = o.transform().position().y, top = bottom;
+        if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
+            const Vector3 h = Vector3::Scale(box->size() * 0.5f, o.transform().lossyScale());
+            const float middle = o.transform().TransformPoint(box->center()).y;
+            bottom = middle - std::fabs(h.y);
+            top = middle + std::fabs(h.y);
+        }
+        if (bottom > feet + BODY_HEIGHT || top < feet - 0.2f) continue;
         out.push_back(o.transform().position());
     }
     return out;

@@ -44,7 +44,8 @@ struct GroundBox {
     Vector3 min, max;
     bool ContainsXZ(Vector3 p, float margin = 0) const;
 };
-/// The ground of the level: its boxes on the "Ground" layer.
+/// What a body can stand on in the level: its solid boxes that stay put or move with the level
+/// (floors, walls, ledges, moving decks), not loose crates, enemies or explosives.
 std::vector<GroundBox> Grounds(GameObject& level);
 /// True when some ground box lies under `p` (x and z within it).
 bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin = 0);
@@ -52,9 +53,14 @@ bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin =
 /// clear of every ground box: a body there falls. False when none lies within 40 m.
 bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3& at);
 
-/// Centres of the kill zones that lie in the level for good (lava floors and the like): their
-/// killing component is active, not part of an enemy, a weapon or an explosive.
-std::vector<Vector3> KillZones(GameObject& level);
+/// The enemy has gone over the edge: below the ground's top and clear of every box, it can
+/// only fall.
+bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds);
+
+/// Centres of the kill zones that lie in the level for good (lava floors and the like) within
+/// reach of a body standing at height `feet`: their killing component is active, not part of
+/// an enemy, a weapon or an explosive, and not hanging overhead.
+std::vector<Vector3> KillZones(GameObject& level, float feet);
 /// Weapons lying in the level, not yet taken.
 std::vector<Vector3> Pickups(GameObject& level);
 

@@ -417,6 +417,9 @@ void PhysicsWorld::FitMembers(Rigidbody& b, const Vector3& scale) {
     b._offset = b._members.size() == 1 ? Vector3::Scale(b._members[0]->localCenter(), scale) : Vector3();
     b.ApplySettings();
     PlaceBody(b, b._posSeen, b._rotSeen);
+    // Re-fitting moves the body's centre on its object, not the object: a kinematic body must
+    // not read it as motion (it would push with that speed, or fly off when made simulated).
+    b._body->setInterpolationWorldTransform(b._body->getWorldTransform());
     if (b._inWorld) _bt->world.updateSingleAabb(b._body.get());
 }
 

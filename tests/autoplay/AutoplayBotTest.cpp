@@ -16,6 +16,7 @@ TEST_F(AutoplayBotTest, Explore) {
     s.levels = std::getenv("BOT_LEVELS") ? std::atoi(std::getenv("BOT_LEVELS")) : 3;
     s.verbose = true;
     if (const char* root = std::getenv("BOT_ASSETS")) Resources::SetRoot(root);
+    if (const char* level = std::getenv("BOT_START")) SettingsStore::Current().SetInt("LEVEL1", std::atoi(level));
     Start();
     bot.Start(s);
     for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) Frame();

@@ -193,6 +193,28 @@ TEST_F(PowerButtonsTest, AMeteorExplodesOnTheGroundNotOnAnotherMeteorAndKillsAro
     EXPECT_FALSE(a.Alive()) << "removed two seconds after the blast";
 }
 
+TEST_F(PowerButtonsTest, AMeteorTouchingTwoThingsInOneStepExplodesOnce) {
+    StartPlaying();
+    const Vector3 c = BEHIND;
+    GameObject* floor = Floor(c);
+    Ref<Enemy> standing(Foe("Standing", c, 0));
+    MeteorBehaviour* m = scene->Instantiate(*Template("Effects/Meteor"), c + Vector3(0, 0.5f, 0), Quaternion::Identity(),
+                                            &level())->GetComponent<MeteorBehaviour>();
+    auto blasts = [&] {
+        int n = 0;
+        for (const auto& child : level().children()) n += child->name.rfind("MeteorExplosion", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    const int before = blasts();
+    // Both contacts of one physics step arrive after the first has set the meteor off.
+    m->OnTriggerEnter(*floor->GetComponent<Collider>());
+    m->OnTriggerEnter(*standing->GetComponent<Collider>());
+    EXPECT_TRUE(m->exploded());
+    EXPECT_EQ(blasts() - before, 1);
+    Frame();
+    EXPECT_TRUE(Gone(standing)) << "caught by the blast";
+}
+
 // ---- the power buttons and commands --------------------------------------------------------
 
 /// A held interaction that refuses every action.
