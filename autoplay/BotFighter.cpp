@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "autoplay/BotAim.h"
 #include "autoplay/BotFingers.h"
@@ -49,6 +50,11 @@ constexpr float WALK_DETOUR = 1.3f;
 /// Seconds from the slash press to the edge cutting (the clip's key frame, 0.2 s, and its
 /// blend): the arrow is let go just before, and the edge must be in the victim by then.
 constexpr float SLASH_LEAD = 0.2f;
+/// Seconds after a hand-over during which a lost one is not tried again at once.
+constexpr float HAND_OVER_RETRY = 1.5f;
+/// How far beside an armed enemy's edge a held enemy's middle is walked, to be cut once
+/// handed over: the edge is then inside its body, the two bodies clear of each other.
+static const float DELIVER_BITE = std::getenv("BOT_BITE") ? std::atof(std::getenv("BOT_BITE")) : 0.25f;
 /// How far clear of the ground a sacrificed enemy is walked, metres: well past the point
 /// where its body no longer rests on the edge.
 constexpr float DROP_CLEARANCE = 0.8f;
@@ -272,23 +278,47 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
             armed = e;
     if (armed && line) {
         const Vector3 from = line->transform().position(), to = bot_senses::AimPointOf(*armed);
-        Enemy* blocker = bot_senses::Blocker(from, to, everyone, armed);
-        if (!blocker) {
+        // Straight to it when the laser can reach it, unless the last hand-over was just lost
+        // to an enemy walking into the laser.
+        if (!bot_senses::Blocker(from, to, everyone, armed) && now - _handedAt > HAND_OVER_RETRY) {
             Note("hand control to armed " + armed->gameObject().name);
+            _handedAt = now;
             StartAim(player, *armed);
             return;
         }
-        if (blocker == &self) {
-            // We stand in the way: step aside, off the line to it.
-            const Vector3 d = Flat(to - from).Normalized();
-            Vector3 off = Flat(c - from);
-            off = off - d * Vector3::Dot(off, d);
-            const Vector3 away = off.Magnitude() > 1e-3f ? off.Normalized() : Vector3(-d.z, 0, d.x);
-            WalkTo(self, c + away * 1.5f, 0.05f);
+        // Else deliver ourselves to its weapon: walk onto its edge, then hand over, and it cuts.
+        Vector3 edge;
+        if (bot_senses::BladeOf(*armed, edge)) {
+            // Beside the edge, away from the body: clear of the laser's way to the armed one.
+            const Vector3 a = Flat(armed->transform().position());
+            const Vector3 right = Flat(armed->transform().right()).Normalized();
+            const float side = Vector3::Dot(Flat(edge) - a, right) >= 0 ? 1.0f : -1.0f;
+            const Vector3 spot =
+                Flat(edge) + right * (side * DELIVER_BITE) + Flat(bot_senses::VelocityOf(*armed)) * SLASH_LEAD;
+            if (Distance2D(c, spot) < 0.2f && !bot_senses::Blocker(from, to, others, armed)) {
+                Note("delivered to " + armed->gameObject().name + ": hand over");
+                _handedAt = now;
+                StartAim(player, *armed);
+                return;
+            }
+            WalkTo(self, AroundBody(Flat(c), spot, a) + Vector3(0, c.y, 0), 0.1f);
             return;
         }
     }
     Sacrifice(self, map);
+}
+
+Vector3 BotFighter::AroundBody(Vector3 from, Vector3 to, Vector3 body) {
+    const Vector3 way = Flat(to - from);
+    const float length = way.Magnitude();
+    if (length < 1e-3f) return to;
+    const Vector3 d = way / length;
+    const Vector3 p = Flat(body - from);
+    const float along = Vector3::Dot(p, d);
+    const Vector3 lateral = p - d * along;
+    if (along <= 0 || along >= length || lateral.Magnitude() >= BODY_CLEARANCE) return to;
+    const Vector3 away = lateral.Magnitude() > 1e-3f ? -lateral.Normalized() : Vector3(-d.z, 0, d.x);
+    return Flat(body) + away * (BODY_CLEARANCE + 0.2f);
 }
 
 void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
@@ -335,18 +365,7 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
         stand = ahead - Vector3(f.z, 0, -f.x) * side - f * bz;
     }
     // Walking through the victim does not work: go round it.
-    const Vector3 way = stand - c;
-    const float length = way.Magnitude();
-    if (length > 1e-3f) {
-        const Vector3 d = way / length;
-        const Vector3 p = v - c;
-        const float along = Vector3::Dot(p, d);
-        const Vector3 lateral = p - d * along;
-        if (along > 0 && along < length && lateral.Magnitude() < BODY_CLEARANCE) {
-            const Vector3 away = lateral.Magnitude() > 1e-3f ? -lateral.Normalized() : Vector3(-d.z, 0, d.x);
-            stand = v + away * (BODY_CLEARANCE + 0.2f);
-        }
-    }
+    stand = AroundBody(c, stand, v);
     static int n = 0;
     if (++n % 2 == 0) {
         auto xz = [](Vector3 q) { return std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5); };

@@ -57,6 +57,8 @@ private:
     /// the edge comes out, walking on at `victimVelocity`; `reach` is the edge from our middle.
     static bool WillCut(Vector3 gap, Vector3 victimVelocity, Vector3 reach);
     void Sacrifice(Enemy& self, Map& map);
+    /// `to`, or a point beside `body` when the straight way from `from` runs into it (ground plane).
+    static Vector3 AroundBody(Vector3 from, Vector3 to, Vector3 body);
     /// Walks the controlled enemy towards `point`; true when within `arrive` of it.
     bool WalkTo(Enemy& self, Vector3 point, float arrive);
     /// Jumps when the walk has not moved for a moment (a wall in the way); true when it did.
@@ -78,7 +80,9 @@ private:
     std::vector<Ref<Enemy>> _givenUp;
     /// Game time of the slash under way, or < 0.
     float _slashAt = -1;
-    Ref<Enemy> _slashed;  // enemies the laser could not reach
+    Ref<Enemy> _slashed;
+    /// Game time of the last hand-over to an armed enemy.
+    float _handedAt = -100;  // enemies the laser could not reach
 };
 
 }  // namespace mn

@@ -17,6 +17,7 @@ TEST_F(AutoplayBotTest, Explore) {
     s.verbose = true;
     if (const char* root = std::getenv("BOT_ASSETS")) Resources::SetRoot(root);
     if (const char* level = std::getenv("BOT_START")) SettingsStore::Current().SetInt("LEVEL1", std::atoi(level));
+    if (const char* pad = std::getenv("BOT_PAD")) SettingsStore::Current().SetInt("GAMEPADLEVEL1", std::atoi(pad));
     Start();
     bot.Start(s);
     for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) Frame();
