@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "autoplay/BotAim.h"
 #include "autoplay/BotFingers.h"
@@ -19,7 +18,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UISystem.h"
-#include "platform/ui/Graphic.h"
 #include "player/Character.h"
 #include "player/Player.h"
 
@@ -50,11 +48,18 @@ constexpr float WALK_DETOUR = 1.3f;
 /// Seconds from the slash press to the edge cutting (the clip's key frame, 0.2 s, and its
 /// blend): the arrow is let go just before, and the edge must be in the victim by then.
 constexpr float SLASH_LEAD = 0.2f;
+/// An unarmed enemy this near an edge (metres) goes over it rather than wait for a weapon.
+constexpr float DROP_NEAR = 6;
 /// Seconds after a hand-over during which a lost one is not tried again at once.
 constexpr float HAND_OVER_RETRY = 1.5f;
 /// How far beside an armed enemy's edge a held enemy's middle is walked, to be cut once
 /// handed over: the edge is then inside its body, the two bodies clear of each other.
-static const float DELIVER_BITE = std::getenv("BOT_BITE") ? std::atof(std::getenv("BOT_BITE")) : 0.25f;
+constexpr float DELIVER_BITE = 0.25f;
+/// A held enemy walked to its end keeps this far from the view (metres): let go near it, it
+/// would strike, and the view cannot look down steeply enough to follow it there.
+constexpr float KEEP_AWAY = 4;
+/// Seconds an enemy the laser could not reach is left alone.
+constexpr float GIVE_UP_TIME = 1.0f;
 /// How far clear of the ground a sacrificed enemy is walked, metres: well past the point
 /// where its body no longer rests on the edge.
 constexpr float DROP_CLEARANCE = 0.8f;
@@ -69,6 +74,22 @@ float TimeToStrike(const Enemy& enemy, Vector3 rig) {
 }
 }  // namespace
 
+bool BotFighter::DropWay(const Enemy& enemy, const std::vector<bot_senses::GroundBox>& grounds, Vector3& next,
+                         float& length) {
+    const Vector3 c = enemy.transform().position();
+    if (bot_senses::NearestDrop(grounds, c, DROP_CLEARANCE, next) && !bot_senses::WallBetween(grounds, c, next)) {
+        length = Distance2D(next, c);
+        return true;
+    }
+    return bot_senses::WayToDrop(grounds, c, DROP_CLEARANCE, RigOf(), KEEP_AWAY, next, length);
+}
+
+Vector3 BotFighter::RigOf() {
+    const Player* p = QLBehaviour::PLAYER.Get();
+    const Character* rig = p ? p->character() : nullptr;
+    return rig ? rig->transform().position() : Vector3(0, -1e6f, 0);
+}
+
 void BotFighter::Note(const std::string& line) const {
     if (verbose) Log::Info("bot: " + line);
 }
@@ -80,18 +101,31 @@ void BotFighter::Stop() {
     _aimAt.Reset();
     _givenUp.clear();
     _stuckSince = -1;
+    _slashAt = -1;
+    _slashed.Reset();
+    _risingUntil = 0;
+    _handedAt = -100;
 }
 
 // ---- taking an enemy over ---------------------------------------------------------------------
 
-Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemies) const {
+float BotFighter::DropDistance(const Enemy& enemy, GameObject& level) {
+    const Vector3 c = enemy.transform().position();
+    Vector3 next;
+    float best = 1e9f;
+    if (!DropWay(enemy, bot_senses::Grounds(level), next, best)) best = 1e9f;
+    for (const Vector3& zone : bot_senses::KillZones(level, c.y)) best = std::min(best, Distance2D(zone, c));
+    return best;
+}
+
+Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemies, GameObject* level) const {
     const Character* rig = player.character();
     const LineRenderer* line = player.aimLine();
     if (!rig || !line || enemies.empty()) return nullptr;
     const Vector3 at = rig->transform().position();
     const Vector3 laser = line->transform().position();
     auto given = [&](Enemy* e) {
-        return std::any_of(_givenUp.begin(), _givenUp.end(), [e](const Ref<Enemy>& r) { return r.Get() == e; });
+        return std::any_of(_givenUp.begin(), _givenUp.end(), [e](const GivenUp& g) { return g.enemy.Get() == e; });
     };
     // With others to fight, the one to hold is the one with a weapon; alone, any will do. The
     // nearest first (the first to strike), and one the laser can reach past the others.
@@ -102,7 +136,9 @@ Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemi
         const float d = Vector3::Distance(e->transform().position(), at);
         if (Vector3::Distance(bot_senses::AimPointOf(*e), laser) > player.range()) continue;
         float score = d;
-        if (enemies.size() > 1 && !bot_senses::IsArmed(*e)) score += 100;
+        // Unarmed, it can only go over an edge: fine when one is near.
+        if (enemies.size() > 1 && !bot_senses::IsArmed(*e) && (!level || DropDistance(*e, *level) >= DROP_NEAR))
+            score += 100;
         if (bot_senses::Blocker(laser, bot_senses::AimPointOf(*e), enemies, e)) score += 1000;
         if (score < bestScore) {
             bestScore = score;
@@ -140,14 +176,10 @@ void BotFighter::StartAim(Player& player, Enemy& enemy) {
     _fingers.BeginDrag(DragStart(delta), delta);
     _aimAt = &enemy;
     _aimFrames = 0;
+    _blockedFrames = 0;
     ++_aims;
-    const Vector2 st = DragStart(delta);
-    const Graphic* under = _fingers.input().ui().WidgetAt(st);
-    const Vector3 e = rig->transform().localEulerAngles();
-    Note("aim at " + enemy.gameObject().name + " drag " + std::to_string(int(delta.x)) + "," +
-         std::to_string(int(delta.y)) + " from " + std::to_string(st.x) + "," + std::to_string(st.y) + " under " +
-         (under ? under->gameObject().name : "nothing") + " rig " + std::to_string(e.x) + "," + std::to_string(e.y) +
-         " pan " + std::to_string(_fingers.input().pan().isPanning()));
+    Note("aim at " + enemy.gameObject().name + ", drag " + std::to_string(static_cast<int>(delta.x)) + "," +
+         std::to_string(static_cast<int>(delta.y)) + " px");
 }
 
 bool BotFighter::ContinueAim(Player& player) {
@@ -164,7 +196,7 @@ bool BotFighter::ContinueAim(Player& player) {
     const Vector2 delta = AimDrag(rig->transform(), line->transform(), bot_senses::AimPointOf(*want), rate, PITCH_LIMIT);
     Enemy* held = player.Target();
     ++_aimFrames;
-    // Held: let go, and the view locks on it. Another enemy in the way will do as well.
+    // Held: let go, and the view locks on it.
     if (held && held == want) {
         _fingers.DragBy(delta);
         _fingers.EndDrag();
@@ -172,9 +204,12 @@ bool BotFighter::ContinueAim(Player& player) {
         _aimAt.Reset();
         return false;
     }
-    if (_aimFrames > AIM_FRAMES) {
+    // On it, yet another body stands in the way: no use going on.
+    const bool onIt = std::fabs(delta.x) <= 1 && std::fabs(delta.y) <= 1;
+    _blockedFrames = onIt && held && held != want ? _blockedFrames + 1 : 0;
+    if (_aimFrames > AIM_FRAMES || _blockedFrames >= BLOCKED_FRAMES) {
         _fingers.EndDrag();
-        _givenUp.emplace_back(want);
+        _givenUp.push_back({Ref<Enemy>(want), _now});
         Note("cannot reach " + want->gameObject().name + " with the laser");
         _aimAt.Reset();
         return false;
@@ -186,7 +221,10 @@ bool BotFighter::ContinueAim(Player& player) {
 // ---- the frame -------------------------------------------------------------------------------
 
 void BotFighter::Tick(Player& player, Map& map, float now) {
+    _now = now;
     _pad.Refresh(player.character());
+    // An enemy the laser could not reach is tried again a moment later.
+    std::erase_if(_givenUp, [now](const GivenUp& g) { return !g.enemy.Alive() || now - g.at > GIVE_UP_TIME; });
     Step* step = bot_senses::CurrentStep(map);
     std::vector<Enemy*> enemies = step ? bot_senses::LivingEnemies(*step) : std::vector<Enemy*>{};
     // One falling past the ground's edge is as good as gone: on to the next.
@@ -210,15 +248,14 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     Enemy* self = player.Target();
     const bool ours = self && std::find(enemies.begin(), enemies.end(), self) != enemies.end();
     if (!ours) {
-        Note(std::string("not holding: ") + (self ? self->gameObject().name : "none"));
-        if (Enemy* pick = ChooseTarget(player, enemies)) StartAim(player, *pick);
+        if (Enemy* pick = ChooseTarget(player, enemies, &map.gameObject())) StartAim(player, *pick);
         else _givenUp.clear();  // try them all again next frame
         return;
     }
     // Held but not locked on (it walked into the laser): a short drag locks the view.
     const LookAtConstraint* lock = player.lookAtConstraint();
     if (lock && !lock->IsEnabled() && !_fingers.dragging()) {
-        Note("lock is off");
+        Note("the laser moved to " + self->gameObject().name + ": lock on it");
         StartAim(player, *self);
         return;
     }
@@ -257,9 +294,14 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         Hunt(self, *pressing, rig, now);
         return;
     }
-    // Unarmed: a weapon lying near, else an armed enemy to hold instead, else one fewer enemy.
+    // Unarmed: over an edge near by, else a weapon lying near, else an armed enemy to hold
+    // instead, else over the nearest edge all the same.
     GameObject& level = map.gameObject();
     const Vector3 c = self.transform().position();
+    if (DropDistance(self, level) < DROP_NEAR) {
+        Sacrifice(self, map);
+        return;
+    }
     std::vector<Vector3> pickups = bot_senses::Pickups(level);
     auto nearest = std::min_element(pickups.begin(), pickups.end(), [&](Vector3 a, Vector3 b) {
         return Distance2D(a, c) < Distance2D(b, c);
@@ -276,7 +318,9 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         if (bot_senses::IsArmed(*e) && (!armed || Distance2D(e->transform().position(), c) <
                                                       Distance2D(armed->transform().position(), c)))
             armed = e;
-    if (armed && line) {
+    const bool unreachable = armed && std::any_of(_givenUp.begin(), _givenUp.end(),
+                                                  [armed](const GivenUp& g) { return g.enemy.Get() == armed; });
+    if (armed && line && !unreachable) {
         const Vector3 from = line->transform().position(), to = bot_senses::AimPointOf(*armed);
         // Straight to it when the laser can reach it, unless the last hand-over was just lost
         // to an enemy walking into the laser.
@@ -366,13 +410,6 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
     }
     // Walking through the victim does not work: go round it.
     stand = AroundBody(c, stand, v);
-    static int n = 0;
-    if (++n % 2 == 0) {
-        auto xz = [](Vector3 q) { return std::to_string(q.x).substr(0, 5) + "," + std::to_string(q.z).substr(0, 5); };
-        Note("hunt c " + xz(c) + " v " + xz(v) + " b " + xz(b) + " stand " + xz(stand) + " gap " +
-             std::to_string(gapNow.Magnitude()) + " vv " + xz(vel) +
-             " arrow " + std::to_string(int(_pad.walking())));
-    }
     WalkTo(self, stand, 0.1f);
 }
 
@@ -389,28 +426,20 @@ bool BotFighter::WillCut(Vector3 gap, Vector3 victimVelocity, Vector3 reach) {
 void BotFighter::Sacrifice(Enemy& self, Map& map) {
     GameObject& level = map.gameObject();
     const Vector3 c = self.transform().position();
-    static int n = 0;
-    if (++n % 30 == 0) {
-        const Vector3 v = bot_senses::VelocityOf(self);
-        Note("sacrifice at " + std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.z) + " v " +
-             std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + " arrow " +
-             std::to_string(int(_pad.walking())) + " held " + std::to_string(_fingers.heldCount()));
-        const auto gs = bot_senses::Grounds(level);
-        Vector3 g;
-        const bool h = bot_senses::NearestDrop(gs, c, DROP_CLEARANCE, g);
-        Note("grounds " + std::to_string(gs.size()) + " over " + std::to_string(bot_senses::OverGround(gs, c, BODY_RADIUS + 0.1f)) +
-             " drop " + std::to_string(h) + " " + std::to_string(g.x) + "," + std::to_string(g.z));
-    }
     const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(level);
     if (!grounds.empty() && !bot_senses::OverGround(grounds, c, BODY_RADIUS + 0.05f)) {
         _pad.Walk(_fingers, BotGamepad::Arrow::None);  // over the edge: let it fall
         return;
     }
+    // Straight to the nearest edge, or round the walls when one stands in the way; or to a
+    // kill zone nearer still.
     Vector3 goal;
-    bool has = bot_senses::NearestDrop(grounds, c, DROP_CLEARANCE, goal);
+    float way = 1e9f;
+    bool has = DropWay(self, grounds, goal, way);
     for (const Vector3& zone : bot_senses::KillZones(level, c.y))
-        if (!has || Distance2D(zone, c) < Distance2D(goal, c)) {
+        if (Distance2D(zone, c) < way) {
             goal = zone;
+            way = Distance2D(zone, c);
             has = true;
         }
     if (has) WalkTo(self, goal, 0.05f);
@@ -428,13 +457,6 @@ bool BotFighter::WalkTo(Enemy& self, Vector3 point, float arrive) {
     const BotGamepad::Arrow current = _pad.walking();
     if (current != BotGamepad::Arrow::None && Vector3::Dot(Flat(BotGamepad::LocalMove(current)), Flat(local)) > 0.6f)
         arrow = current;
-    if (arrow != current && false) {
-        const Vector3 c = self.transform().position();
-        Note("walk " + std::to_string(static_cast<int>(arrow)) + " to " + std::to_string(point.x) + "," +
-             std::to_string(point.z) + " from " + std::to_string(c.x) + "," + std::to_string(c.y) + "," +
-             std::to_string(c.z) + (_pad.Walk(_fingers, arrow) ? "" : " (cannot press)"));
-        return false;
-    }
     _pad.Walk(_fingers, arrow);
     return false;
 }

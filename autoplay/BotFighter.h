@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/BotSenses.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
@@ -16,12 +17,19 @@ class Map;
 class Player;
 
 /// The bot's play inside a level. It takes an enemy of the running step over by dragging the
-/// laser onto it (the drag ends once it is held, so the view locks on it), then uses it against
-/// the others: an armed enemy walks up to the most pressing one with the arrows and slashes it;
-/// an unarmed one fetches a weapon lying near, or hands control to an armed enemy; the last
-/// enemy of a step walks off the ground or into a kill zone. It jumps when stuck and uses the
-/// rig's power buttons when it has some. Everything goes through the on-screen buttons and the
-/// drag, one decision per frame, with no randomness.
+/// laser onto it (the drag ends once it is held, so the view locks on it): the nearest that the
+/// laser can reach, preferring one with a weapon, or one near an edge. Then it uses it against
+/// the others, walking it with the arrows (in the enemy's own axes):
+/// - an armed enemy goes beside the most pressing other one and slashes when the victim's body
+///   will be on the weapon's edge as it cuts, standing still meanwhile;
+/// - an unarmed one near an edge (or a kill zone) walks over it; else it fetches a weapon lying
+///   near, or hands control to an armed enemy; when the laser cannot reach that one, it walks
+///   onto the armed enemy's edge first, so that once handed over the slash cuts it;
+/// - the last enemy of a step walks over the nearest edge (straight, or round the walls,
+///   keeping away from the view) or into a kill zone; one falling is as good as gone.
+/// It jumps when a wall stops the walk and uses the rig's power buttons when it has some.
+/// Everything goes through the on-screen buttons and the drag, one decision per frame, with
+/// no randomness.
 class BotFighter {
 public:
     BotFighter(BotFingers& fingers, BotGamepad& pad) : _fingers(fingers), _pad(pad) {}
@@ -36,10 +44,13 @@ public:
     /// Log what the bot decides.
     bool verbose = false;
 
-    /// Yaw and pitch limit of the view's pitch, degrees (the drag handler's clamp).
+    /// The view's pitch limit, degrees (the drag handler's clamp).
     static constexpr float PITCH_LIMIT = 40;
     /// Frames a drag may take to reach its enemy before the bot gives up on it.
     static constexpr int AIM_FRAMES = 12;
+    /// Frames the laser may point at its enemy with another body in the way before the bot
+    /// gives up on it.
+    static constexpr int BLOCKED_FRAMES = 3;
     /// Seconds after a slash press during which the controlled enemy stands still: the edge
     /// cuts meanwhile, and a move would put the weapon away.
     static constexpr float SLASH_HOLD = 0.5f;
@@ -49,7 +60,15 @@ private:
     void StartAim(Player& player, Enemy& enemy);
     /// Keeps the drag on `_aimAt`; false once the drag is over.
     bool ContinueAim(Player& player);
-    Enemy* ChooseTarget(Player& player, const std::vector<Enemy*>& enemies) const;
+    Enemy* ChooseTarget(Player& player, const std::vector<Enemy*>& enemies, GameObject* level) const;
+    /// The way to the nearest edge for `enemy`: straight when no wall stands in the way, else
+    /// round the walls; the point to walk to next and the length of the way.
+    static bool DropWay(const Enemy& enemy, const std::vector<bot_senses::GroundBox>& grounds, Vector3& next,
+                        float& length);
+    /// Where the view is, or far away when there is none.
+    static Vector3 RigOf();
+    /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
+    static float DropDistance(const Enemy& enemy, GameObject& level);
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
     /// Cuts `victim` down with the controlled enemy's weapon; `rig` is where the view is.
     void Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now);
@@ -77,12 +96,19 @@ private:
     float _risingUntil = 0;
     Vector3 _stuckFrom;
     float _stuckSince = -1;
-    std::vector<Ref<Enemy>> _givenUp;
+    /// Enemies the laser could not reach, and when.
+    struct GivenUp {
+        Ref<Enemy> enemy;
+        float at = 0;
+    };
+    std::vector<GivenUp> _givenUp;
+    int _blockedFrames = 0;
+    float _now = 0;
     /// Game time of the slash under way, or < 0.
     float _slashAt = -1;
     Ref<Enemy> _slashed;
     /// Game time of the last hand-over to an armed enemy.
-    float _handedAt = -100;  // enemies the laser could not reach
+    float _handedAt = -100;
 };
 
 }  // namespace mn

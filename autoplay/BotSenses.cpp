@@ -164,6 +164,108 @@ bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clea
     return found;
 }
 
+namespace {
+/// Whether the segment from `a` to `b` passes through the box (slab test).
+bool SegmentHitsBox(Vector3 a, Vector3 b, const GroundBox& g) {
+    float t0 = 0, t1 = 1;
+    const Vector3 d = b - a;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float o = a[axis], v = d[axis], lo = g.min[axis], hi = g.max[axis];
+        if (std::fabs(v) < 1e-6f) {
+            if (o < lo || o > hi) return false;
+            continue;
+        }
+        float ta = (lo - o) / v, tb = (hi - o) / v;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool WallBetween(const std::vector<GroundBox>& grounds, Vector3 from, Vector3 to) {
+    constexpr float STEP_UP = 0.5f, HEIGHT = 1.8f, BODY = 0.3f;
+    const Vector3 a = from + Vector3(0, STEP_UP, 0), b = Vector3(to.x, from.y + STEP_UP, to.z);
+    for (const GroundBox& g : grounds) {
+        if (g.max.y <= from.y + STEP_UP || g.min.y >= from.y + HEIGHT) continue;
+        GroundBox fat = g;
+        fat.min = fat.min - Vector3(BODY, 0, BODY);
+        fat.max = fat.max + Vector3(BODY, 0, BODY);
+        if (SegmentHitsBox(a, b, fat)) return true;
+    }
+    return false;
+}
+
+bool WayToDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3 avoid, float keepAway,
+               Vector3& next, float& length) {
+    constexpr float CELL = 0.5f, REACH = 20, BODY = 0.3f, STEP_UP = 0.5f, HEIGHT = 1.8f, LOOK_HEIGHT = 1.5f;
+    constexpr int HALF = static_cast<int>(REACH / CELL), SIDE = 2 * HALF + 1;
+    const float feet = from.y;
+    auto at = [&](int i, int j) { return Vector3(from.x + (i - HALF) * CELL, feet, from.z + (j - HALF) * CELL); };
+    // A wall: a box standing higher than a step, across the body's height.
+    // Walls, and places the view cannot see (the laser would lose the body there).
+    std::vector<const GroundBox*> walls;
+    for (const GroundBox& g : grounds)
+        if (g.max.y > feet + STEP_UP) walls.push_back(&g);
+    auto blocked = [&](Vector3 p) {
+        if (Flat(p - avoid).Magnitude() < keepAway) return true;
+        const Vector3 eye = p + Vector3(0, LOOK_HEIGHT, 0);
+        for (const GroundBox* g : walls) {
+            if (g->min.y < feet + HEIGHT && g->ContainsXZ(p, BODY)) return true;
+            if (SegmentHitsBox(eye, avoid, *g)) return true;
+        }
+        return false;
+    };
+    std::vector<int> parent(SIDE * SIDE, -1);
+    std::vector<int> queue;
+    queue.reserve(SIDE * SIDE);
+    const int start = HALF * SIDE + HALF;
+    parent[start] = start;
+    queue.push_back(start);
+    int goal = -1;
+    for (size_t head = 0; head < queue.size() && goal < 0; ++head) {
+        const int cell = queue[head], ci = cell / SIDE, cj = cell % SIDE;
+        for (int di = -1; di <= 1 && goal < 0; ++di)
+            for (int dj = -1; dj <= 1; ++dj) {
+                const int i = ci + di, j = cj + dj;
+                if ((di == 0 && dj == 0) || i < 0 || j < 0 || i >= SIDE || j >= SIDE) continue;
+                const int n = i * SIDE + j;
+                if (parent[n] >= 0) continue;
+                const Vector3 p = at(i, j);
+                if (blocked(p)) continue;
+                // No cutting a wall's corner.
+                if (di != 0 && dj != 0 && (blocked(at(ci + di, cj)) || blocked(at(ci, cj + dj)))) continue;
+                parent[n] = cell;
+                if (!OverGround(grounds, p, clearance)) {
+                    goal = n;
+                    break;
+                }
+                queue.push_back(n);
+            }
+    }
+    if (goal < 0) return false;
+    std::vector<int> way;
+    for (int c = goal; c != start; c = parent[c]) way.push_back(c);
+    std::reverse(way.begin(), way.end());
+    length = static_cast<float>(way.size()) * CELL;
+    // The farthest point of the way that a straight walk reaches without meeting a wall.
+    next = at(way.front() / SIDE, way.front() % SIDE);
+    for (int c : way) {
+        const Vector3 p = at(c / SIDE, c % SIDE);
+        bool clear = true;
+        const float d = Flat(p - from).Magnitude();
+        for (float t = CELL * 0.5f; t < d && clear; t += CELL * 0.5f)
+            clear = !blocked(from + Flat(p - from) * (t / d));
+        if (!clear) break;
+        next = p;
+    }
+    // The last cell is where the body is clear of the edge: walk on past it, the same way.
+    if (next == at(goal / SIDE, goal % SIDE)) next = next + Flat(next - from).Normalized() * CELL;
+    return true;
+}
+
 bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds) {
     constexpr float BODY = 0.4f, DROPPED = 0.5f;
     const Vector3 p = enemy.transform().position();

@@ -53,6 +53,18 @@ bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin =
 /// clear of every ground box: a body there falls. False when none lies within 40 m.
 bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3& at);
 
+/// A wall (a box standing higher than a step) across the straight walk from `from` to `to`, for
+/// a body standing at `from`'s height.
+bool WallBetween(const std::vector<GroundBox>& grounds, Vector3 from, Vector3 to);
+
+/// The way on foot from `from` (a body standing at that height) round the walls to the nearest
+/// place `clearance` metres clear of the ground, on a half-metre grid within 20 m, keeping
+/// `keepAway` metres from `avoid` (the view: a body let go near it strikes): the point to walk
+/// to next (as far along the way as a straight walk goes) and the length of the way. False
+/// when no such place can be reached.
+bool WayToDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3 avoid, float keepAway,
+               Vector3& next, float& length);
+
 /// The enemy has gone over the edge: below the ground's top and clear of every box, it can
 /// only fall.
 bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds);

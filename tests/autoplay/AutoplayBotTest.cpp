@@ -1,28 +1,226 @@
-#include <gtest/gtest.h>
+// The bot playing the shipped levels, and the way it plays: the drag that aims, the arrows in
+// the held enemy's own axes, the fingers on the buttons, and its bookkeeping of the levels.
+#include "tests/autoplay/AutoplayFixture.h"
 
-#include <cstdlib>
-
-#include "autoplay/AutoplayBot.h"
-#include "platform/base/Log.h"
-#include "tests/support/GameFixture.h"
+#include "platform/animation/LookAtConstraint.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 
 namespace mn::test {
 
-class AutoplayBotTest : public GameFixture {};
+using AutoplayPlay = AutoplayFixture;
 
-TEST_F(AutoplayBotTest, Explore) {
-    AutoplayBot& bot = scene->Service<AutoplayBot>();
-    AutoplaySettings s;
-    s.levels = std::getenv("BOT_LEVELS") ? std::atoi(std::getenv("BOT_LEVELS")) : 3;
-    s.verbose = true;
-    if (const char* root = std::getenv("BOT_ASSETS")) Resources::SetRoot(root);
-    if (const char* level = std::getenv("BOT_START")) SettingsStore::Current().SetInt("LEVEL1", std::atoi(level));
-    if (const char* pad = std::getenv("BOT_PAD")) SettingsStore::Current().SetInt("GAMEPADLEVEL1", std::atoi(pad));
+// From a fresh install the bot wins the levels in a row, each within the minute it is allowed.
+TEST_F(AutoplayPlay, WinsTheTenLevelsInARowWithinAMinuteEach) {
+    constexpr int LEVELS = 10;
     Start();
-    bot.Start(s);
-    for (int f = 0; f < 60 * 60 * 12 && !bot.finished(); ++f) Frame();
-    for (const auto& r : bot.results()) std::printf("%s\n", AutoplayBot::Describe(r).c_str());
-    std::printf("%s\n", bot.DescribeTotal().c_str());
+    AutoplayBot& bot = scene->Service<AutoplayBot>();
+    AutoplaySettings settings;
+    settings.levels = LEVELS;
+    bot.Start(settings);
+    for (int f = 0; f < LEVELS * 90 * 60 && !bot.finished(); ++f) Frame();
+    ASSERT_TRUE(bot.finished());
+    ASSERT_EQ(bot.results().size(), size_t(LEVELS));
+    for (int i = 0; i < LEVELS; ++i) {
+        const LevelResult& r = bot.results()[size_t(i)];
+        SCOPED_TRACE(AutoplayBot::Describe(r));
+        EXPECT_EQ(r.level, i + 1);
+        EXPECT_EQ(r.map, "Map" + std::to_string(i));  // level L plays map L - 1
+        EXPECT_TRUE(r.won);
+        EXPECT_LT(r.seconds, settings.giveUpAfter);
+        EXPECT_EQ(r.killed, r.enemies);
+        EXPECT_GT(r.enemies, 0);
+    }
+    EXPECT_TRUE(bot.allWon());
+    EXPECT_EQ(data().GetLevel(), LEVELS + 1);
+    // Done: the bot lifts its fingers and leaves the game alone.
+    Frame();
+    EXPECT_EQ(input().queuedTouches(), 0u);
+    EXPECT_EQ(input().ui().pointerCount(), 0u);
+    EXPECT_FALSE(input().pan().isPanning());
+}
+
+// A level not won in the time allowed is given up (back home, without advertisements) and
+// counted lost, with the enemies gone by then; the level is then played again.
+TEST_F(AutoplayPlay, GivesUpALevelAfterTheTimeAllowedAndCountsItLost) {
+    Start();
+    AutoplayBot& bot = scene->Service<AutoplayBot>();
+    AutoplaySettings settings;
+    settings.levels = 2;
+    settings.giveUpAfter = 3;  // Map0 takes about ten seconds
+    bot.Start(settings);
+    for (int f = 0; f < 60 * 60 && !bot.finished(); ++f) Frame();
+    ASSERT_EQ(bot.results().size(), 2u);
+    for (const LevelResult& r : bot.results()) {
+        SCOPED_TRACE(AutoplayBot::Describe(r));
+        EXPECT_EQ(r.level, 1);
+        EXPECT_FALSE(r.won);
+        EXPECT_TRUE(r.gaveUp);
+        EXPECT_NEAR(r.seconds, 3.0f, 0.1f);
+        EXPECT_LT(r.killed, r.enemies);  // the level went home with its enemies: not killed
+    }
+    EXPECT_FALSE(bot.allWon());
+    EXPECT_EQ(data().GetLevel(), 1);
+}
+
+TEST(AutoplayReport, LinesReadAsPrinted) {
+    struct Case {
+        LevelResult result;
+        const char* line;
+    } cases[] = {
+        {{1, "Map0", true, false, 10.449f, 3, 3}, "level 1 (Map0): won in 10.4 s, 3 enemies"},
+        {{7, "Map2", false, true, 60.0f, 2, 9}, "level 7 (Map2): lost in 60.0 s, 2 enemies"},
+        {{12, "Map5", false, false, 0.06f, 0, 4}, "level 12 (Map5): lost in 0.1 s, 0 enemies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(AutoplayBot::Describe(c.result), c.line);
+    }
+}
+
+// ---- aiming ------------------------------------------------------------------------------------
+
+using AutoplayAim = AutoplayFixture;
+
+// The drag worked out from the rig's yaw and pitch turns the view, through the game's own drag
+// handler, until the laser points at the point: left, right, up, down and far round.
+TEST_F(AutoplayAim, DragPutsTheLaserOnThePoint) {
+    ASSERT_TRUE(PlayFirstStep());
+    BotFingers fingers(input());
+    const Vector3 eye = player()->character()->transform().position();
+    struct Case {
+        const char* name;
+        Vector3 offset;  // from the view, in world axes (the level runs along +z)
+    } cases[] = {
+        {"left", {-6, -1, 8}},       {"right", {7, 0.5f, 5}},       {"up", {-2, 4, 9}},
+        {"down", {2, -3, 6}},        {"far left", {-9, 0, -2}},     {"back right", {4, -1, -6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 point = eye + c.offset;
+        DragOnto(fingers, point);
+        EXPECT_EQ(player()->Target(), nullptr);  // nobody there
+        // Whole pixels: a fraction of a degree at most.
+        EXPECT_LT(AimError(player()->aimLine()->transform(), point), 0.5f);
+    }
+}
+
+TEST_F(AutoplayAim, DragOntoAnEnemyTakesItAndLocksTheView) {
+    ASSERT_TRUE(PlayFirstStep());
+    BotFingers fingers(input());
+    Enemy* enemy = FirstEnemy();
+    ASSERT_NE(enemy, nullptr);
+    DragOnto(fingers, bot_senses::AimPointOf(*enemy));
+    EXPECT_EQ(player()->Target(), enemy);
+    EXPECT_TRUE(player()->lookAtConstraint()->IsEnabled());
+}
+
+// ---- the gamepad --------------------------------------------------------------------------------
+
+using AutoplayGamepad = AutoplayFixture;
+
+// Each arrow walks the held enemy along the direction the bot counts on, in the enemy's own
+// axes (it faces the view): right to its left, left to its right, up away, down nearer.
+TEST_F(AutoplayGamepad, ArrowsWalkTheHeldEnemyAlongItsOwnAxes) {
+    ASSERT_TRUE(PlayFirstStep());
+    BotFingers fingers(input());
+    BotGamepad pad;
+    Enemy* enemy = FirstEnemy();
+    ASSERT_NE(enemy, nullptr);
+    DragOnto(fingers, bot_senses::AimPointOf(*enemy));
+    ASSERT_EQ(player()->Target(), enemy);
+    pad.Refresh(player()->character());
+    for (BotGamepad::Arrow arrow : {BotGamepad::Arrow::Right, BotGamepad::Arrow::Left, BotGamepad::Arrow::Up,
+                                    BotGamepad::Arrow::Down}) {
+        SCOPED_TRACE(static_cast<int>(arrow));
+        const Vector3 from = enemy->transform().position();
+        const Transform& t = enemy->transform();
+        const Vector3 right = t.right(), forward = t.forward();
+        ASSERT_TRUE(pad.Walk(fingers, arrow));
+        Frame(12);
+        pad.Walk(fingers, BotGamepad::Arrow::None);
+        Frame(2);
+        const Vector3 moved = enemy->transform().position() - from;
+        const Vector3 local = Vector3(Vector3::Dot(moved, right), 0, Vector3::Dot(moved, forward));
+        EXPECT_GT(local.Magnitude(), 0.5f);
+        EXPECT_GT(Vector3::Dot(local.Normalized(), BotGamepad::LocalMove(arrow)), 0.9f);
+        EXPECT_EQ(player()->Target(), enemy);  // the laser follows it
+    }
+}
+
+TEST(AutoplayArrows, TheArrowClosestToADirectionIsChosen) {
+    using A = BotGamepad::Arrow;
+    struct Case {
+        Vector3 local;
+        A arrow;
+    } cases[] = {
+        {{1, 0, 0.2f}, A::Left}, {{-1, 0, 0.5f}, A::Right}, {{0.3f, 0, -1}, A::Up},
+        {{-0.6f, 0, 0.9f}, A::Down}, {{0, 0, 0}, A::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.arrow));
+        EXPECT_EQ(BotGamepad::ArrowFor(c.local), c.arrow);
+        if (c.arrow != A::None) {
+            EXPECT_GT(Vector3::Dot(BotGamepad::LocalMove(c.arrow), c.local), 0);
+        }
+    }
+}
+
+// ---- fingers -------------------------------------------------------------------------------------
+
+using AutoplayFingers = AutoplayFixture;
+
+// A click is a finger down at the button's centre in one frame and up in the next; fingers
+// holding buttons at the same time are different fingers; every touch goes through the input
+// system (a recording has them all).
+TEST_F(AutoplayFingers, ClicksAndHoldsAreTouchesAtTheButtonCentre) {
+    Start();
+    BotFingers fingers(input());
+    input().StartRecording();
+    const std::string play = "Main/Canvas/MenuHome/Play", settings = "Main/Canvas/MenuHome/Settings";
+    ASSERT_TRUE(fingers.Hold(settings));
+    ASSERT_TRUE(fingers.Tap(play));
+    const uint64_t down = input().frameIndex();
+    Frame();
+    fingers.BeginFrame();  // the click lifts now
+    fingers.Release(settings);
+    Frame();
+    const std::vector<ScriptEvent>& got = input().recorded();
+    ASSERT_EQ(got.size(), 4u);
+    const Vector2 centre = ScreenRectOf(*scene->Find(play)).center();
+    EXPECT_EQ(got[1].touch.position, centre);
+    EXPECT_EQ(got[1].touch.phase, TouchPhase::Began);
+    EXPECT_EQ(got[1].frame, down);
+    EXPECT_NE(got[0].touch.id, got[1].touch.id);
+    EXPECT_EQ(got[2].touch.phase, TouchPhase::Ended);
+    EXPECT_EQ(got[2].touch.id, got[1].touch.id);
+    EXPECT_EQ(got[2].frame, down + 1);
+    EXPECT_EQ(got[3].touch.id, got[0].touch.id);
+    EXPECT_EQ(game().state(), Game::States::Playing);  // the click pressed play (no advertisement)
+}
+
+// A button under another screen, or switched off, is not pressed: the finger would land on
+// something else.
+TEST_F(AutoplayFingers, ACoveredOrHiddenButtonIsNotPressed) {
+    Start();
+    BotFingers fingers(input());
+    const std::string play = "Main/Canvas/MenuHome/Play";
+    EXPECT_TRUE(fingers.CanPress(play));
+    GameObject* cover = scene->CreateObject("Cover");
+    cover->AddComponent<Canvas>()->sortOrder = 50;
+    UIRect* rect = cover->AddComponent<UIRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    cover->AddComponent<Image>();
+    EXPECT_FALSE(fingers.CanPress(play));
+    EXPECT_FALSE(fingers.Tap(play));
+    cover->SetActive(false);
+    EXPECT_TRUE(fingers.CanPress(play));
+    scene->Find(play)->SetActive(false);
+    EXPECT_FALSE(fingers.CanPress(play));
+    EXPECT_FALSE(fingers.CanPress("Main/Canvas/MenuHome/NoSuchButton"));
+    EXPECT_EQ(input().queuedTouches(), 0u);
 }
 
 }  // namespace mn::test
