@@ -96,6 +96,7 @@ Result<void> App::Prepare() {
     if (_options.autoplay) {
         AutoplaySettings settings;
         settings.levels = _options.levels;  // 0: no end
+        settings.verbose = _options.botLog;
         _bot = &_scene->Service<AutoplayBot>();
         _bot->Start(settings);
     }

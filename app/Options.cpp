@@ -23,6 +23,7 @@ const char* Options::Usage() {
            "                      headless: drawn off screen with OpenGL)\n"
            "  --autoplay          the game plays itself\n"
            "  --levels N          with --autoplay: play N levels, then stop\n"
+           "  --bot-log           with --autoplay: log what the bot decides\n"
            "  --level N           store level N before starting (play a given level)\n"
            "  --dev-keys          development keys V, B, N, K\n"
            "  --help              this text\n"
@@ -58,6 +59,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
         if (arg == "--headless") o.headless = true;
         else if (arg == "--dev-keys") o.devKeys = true;
         else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--bot-log") o.botLog = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }

@@ -25,6 +25,7 @@ struct Options {
     bool devKeys = false;
     bool autoplay = false;
     int levels = 0;
+    bool botLog = false;
     int startLevel = 0;  // > 0: stored as the level to play before the scene starts
     bool help = false;
 

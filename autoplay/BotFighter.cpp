@@ -39,6 +39,8 @@ constexpr float POWER_COOLDOWN = 1.5f;
 /// A walking enemy that moved less than this in STUCK_TIME seconds is stuck: it jumps.
 constexpr float STUCK_DISTANCE = 0.2f;
 constexpr float STUCK_TIME = 0.25f;
+/// Seconds the other arrow is held to slide along a wall a jump did not clear.
+constexpr float SIDESTEP_TIME = 0.6f;
 /// Seconds a jump rises before the arrows are pressed again (about two metres up).
 constexpr float JUMP_RISE = 0.3f;
 /// Speed of a controlled enemy walked by an arrow (m/s), and how much longer than straight
@@ -48,6 +50,8 @@ constexpr float WALK_DETOUR = 1.3f;
 /// Seconds from the slash press to the edge cutting (the clip's key frame, 0.2 s, and its
 /// blend): the arrow is let go just before, and the edge must be in the victim by then.
 constexpr float SLASH_LEAD = 0.2f;
+/// Seconds from the slash press to the edge going dead again (the clip's other key frame).
+constexpr float SLASH_END = 0.45f;
 /// An unarmed enemy this near an edge (metres) goes over it rather than wait for a weapon.
 constexpr float DROP_NEAR = 6;
 /// Seconds after a hand-over during which a lost one is not tried again at once.
@@ -58,8 +62,12 @@ constexpr float DELIVER_BITE = 0.25f;
 /// A held enemy walked to its end keeps this far from the view (metres): let go near it, it
 /// would strike, and the view cannot look down steeply enough to follow it there.
 constexpr float KEEP_AWAY = 4;
+/// A hold lost sooner than this (seconds) is lost at once.
+constexpr float QUICK_LOSS = 0.5f;
 /// Seconds an enemy the laser could not reach is left alone.
 constexpr float GIVE_UP_TIME = 1.0f;
+/// Seconds an enemy lost at once is left to walk into the open.
+constexpr float LET_COME_TIME = 3.0f;
 /// How far clear of the ground a sacrificed enemy is walked, metres: well past the point
 /// where its body no longer rests on the edge.
 constexpr float DROP_CLEARANCE = 0.8f;
@@ -105,6 +113,9 @@ void BotFighter::Stop() {
     _slashed.Reset();
     _risingUntil = 0;
     _handedAt = -100;
+    _stuckJumps = 0;
+    _sidestepUntil = -1;
+    _holding.Reset();
 }
 
 // ---- taking an enemy over ---------------------------------------------------------------------
@@ -113,9 +124,24 @@ float BotFighter::DropDistance(const Enemy& enemy, GameObject& level) {
     const Vector3 c = enemy.transform().position();
     Vector3 next;
     float best = 1e9f;
-    if (!DropWay(enemy, bot_senses::Grounds(level), next, best)) best = 1e9f;
-    for (const Vector3& zone : bot_senses::KillZones(level, c.y)) best = std::min(best, Distance2D(zone, c));
+    const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(level);
+    if (!DropWay(enemy, grounds, next, best)) best = 1e9f;
+    float zone = 1e9f;
+    if (OpenKillZone(level, grounds, c, next, zone)) best = std::min(best, zone);
     return best;
+}
+
+bool BotFighter::OpenKillZone(GameObject& level, const std::vector<bot_senses::GroundBox>& grounds, Vector3 from,
+                              Vector3& zone, float& distance) {
+    bool found = false;
+    for (const Vector3& z : bot_senses::KillZones(level, from.y)) {
+        const float d = Distance2D(z, from);
+        if (d >= distance || bot_senses::WallBetween(grounds, from, z)) continue;
+        zone = z;
+        distance = d;
+        found = true;
+    }
+    return found;
 }
 
 Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemies, GameObject* level) const {
@@ -209,7 +235,7 @@ bool BotFighter::ContinueAim(Player& player) {
     _blockedFrames = onIt && held && held != want ? _blockedFrames + 1 : 0;
     if (_aimFrames > AIM_FRAMES || _blockedFrames >= BLOCKED_FRAMES) {
         _fingers.EndDrag();
-        _givenUp.push_back({Ref<Enemy>(want), _now});
+        _givenUp.push_back({Ref<Enemy>(want), _now + GIVE_UP_TIME});
         Note("cannot reach " + want->gameObject().name + " with the laser");
         _aimAt.Reset();
         return false;
@@ -224,7 +250,7 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     _now = now;
     _pad.Refresh(player.character());
     // An enemy the laser could not reach is tried again a moment later.
-    std::erase_if(_givenUp, [now](const GivenUp& g) { return !g.enemy.Alive() || now - g.at > GIVE_UP_TIME; });
+    std::erase_if(_givenUp, [now](const GivenUp& g) { return !g.enemy.Alive() || now > g.until; });
     Step* step = bot_senses::CurrentStep(map);
     std::vector<Enemy*> enemies = step ? bot_senses::LivingEnemies(*step) : std::vector<Enemy*>{};
     // One falling past the ground's edge is as good as gone: on to the next.
@@ -248,9 +274,19 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     Enemy* self = player.Target();
     const bool ours = self && std::find(enemies.begin(), enemies.end(), self) != enemies.end();
     if (!ours) {
+        // Lost at once (the laser, locked on, meets a wall before it): let it walk into the
+        // open for a moment; taking it over again and again would only hold it there.
+        if (Enemy* lost = _holding.Get(); lost && now - _holdStart < QUICK_LOSS) {
+            Note("lost " + lost->gameObject().name + " at once: let it come");
+            _givenUp.push_back({Ref<Enemy>(lost), now + LET_COME_TIME});
+        }
+        _holding.Reset();
         if (Enemy* pick = ChooseTarget(player, enemies, &map.gameObject())) StartAim(player, *pick);
-        else _givenUp.clear();  // try them all again next frame
         return;
+    }
+    if (_holding.Get() != self) {
+        _holding = self;
+        _holdStart = now;
     }
     // Held but not locked on (it walked into the laser): a short drag locks the view.
     const LookAtConstraint* lock = player.lookAtConstraint();
@@ -365,18 +401,35 @@ Vector3 BotFighter::AroundBody(Vector3 from, Vector3 to, Vector3 body) {
     return Flat(body) + away * (BODY_CLEARANCE + 0.2f);
 }
 
+std::vector<Vector3> BotFighter::SweepOf(const Enemy& self) {
+    // The edge is live from SLASH_LEAD to SLASH_END of the clip; sampled every 0.05 s, as
+    // offsets from the body's middle on the ground.
+    std::vector<Vector3> sweep;
+    const Vector3 c = Flat(self.transform().position());
+    for (float t = SLASH_LEAD; t <= SLASH_END + 1e-3f; t += 0.05f) {
+        Vector3 at;
+        if (!bot_senses::SlashEdgeAt(self, t, at)) break;
+        sweep.push_back(Flat(at) - c);
+    }
+    if (sweep.empty()) {  // no swing: the edge cuts where it is
+        Vector3 at;
+        if (bot_senses::BladeOf(self, at)) sweep.push_back(Flat(at) - c);
+    }
+    return sweep;
+}
+
 void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
-    Vector3 blade;
-    if (!bot_senses::BladeOf(self, blade)) return;
+    const std::vector<Vector3> sweep = SweepOf(self);
+    if (sweep.empty()) return;
     const Vector3 c = Flat(self.transform().position());
     const Vector3 v = Flat(victim.transform().position());
-    const Vector3 b = Flat(blade);
-    const Vector3 reach = b - c;
+    // Where to put the victim: where the edge passes straight ahead, mid-swing.
+    const Vector3 reach = sweep[sweep.size() / 2];
     const Vector3 vel = Flat(bot_senses::VelocityOf(victim));
-    // Cut when the victim's body will be on the edge while it cuts: with the arrow held now
+    // Cut when the victim's body will be on the edge while it sweeps: with the arrow held now
     // held on until the edge comes out, or standing still.
-    const Vector3 gapNow = v - b;
-    if (now >= _nextSlash && _pad.Has(BotGamepad::Action::Slash)) {
+    // A press during a swing would only be taken once it ends, too late for the aim.
+    if (now >= _nextSlash && !bot_senses::Swinging(self) && _pad.Has(BotGamepad::Action::Slash)) {
         const BotGamepad::Arrow held = _pad.walking();
         const BotGamepad::Arrow options[] = {held, BotGamepad::Arrow::None};
         for (BotGamepad::Arrow arrow : options) {
@@ -384,10 +437,10 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
                 arrow == BotGamepad::Arrow::None
                     ? Vector3::Zero()
                     : Flat(self.transform().TransformDirection(BotGamepad::LocalMove(arrow))) * CONTROLLED_SPEED;
-            if (!WillCut(gapNow + (vel - ours) * SLASH_LEAD, vel, reach)) continue;
+            if (!WillCut(v - c + (vel - ours) * SLASH_LEAD, vel, sweep)) continue;
             _pad.Walk(_fingers, arrow);
             if (!_pad.Press(_fingers, BotGamepad::Action::Slash)) break;
-            Note("slash at " + victim.gameObject().name + " gap " + std::to_string(gapNow.Magnitude()) + " arrow " +
+            Note("slash at " + victim.gameObject().name + ", " + std::to_string(Distance2D(c, v)) + " m away, arrow " +
                  std::to_string(static_cast<int>(arrow)));
             _slashAt = now;
             _slashed = &victim;
@@ -413,12 +466,13 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
     WalkTo(self, stand, 0.1f);
 }
 
-bool BotFighter::WillCut(Vector3 gap, Vector3 victimVelocity, Vector3 reach) {
-    // The edge cuts from SLASH_LEAD to SLASH_HOLD after the press, standing still meanwhile.
-    for (float t = 0; t <= SLASH_HOLD - SLASH_LEAD + 1e-3f; t += 0.05f) {
-        const Vector3 q = gap + victimVelocity * t;
+bool BotFighter::WillCut(Vector3 offset, Vector3 victimVelocity, const std::vector<Vector3>& sweep) {
+    // `offset` is the victim from the body's middle as the edge comes out; the body stands
+    // still from then on while the edge sweeps, one sample each 0.05 s.
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const Vector3 q = offset + victimVelocity * (0.05f * static_cast<float>(i));
         // The edge inside the victim's body, and the two bodies not in each other.
-        if (q.Magnitude() < BODY_RADIUS - 0.05f && (reach + q).Magnitude() > 2 * BODY_RADIUS - 0.05f) return true;
+        if ((q - sweep[i]).Magnitude() < BODY_RADIUS - 0.05f && q.Magnitude() > 2 * BODY_RADIUS - 0.05f) return true;
     }
     return false;
 }
@@ -436,12 +490,7 @@ void BotFighter::Sacrifice(Enemy& self, Map& map) {
     Vector3 goal;
     float way = 1e9f;
     bool has = DropWay(self, grounds, goal, way);
-    for (const Vector3& zone : bot_senses::KillZones(level, c.y))
-        if (Distance2D(zone, c) < way) {
-            goal = zone;
-            way = Distance2D(zone, c);
-            has = true;
-        }
+    has = OpenKillZone(level, grounds, c, goal, way) || has;
     if (has) WalkTo(self, goal, 0.05f);
 }
 
@@ -452,6 +501,11 @@ bool BotFighter::WalkTo(Enemy& self, Vector3 point, float arrive) {
         return true;
     }
     const Vector3 local = self.transform().InverseTransformDirection(delta).Normalized();
+    _wantLocal = local;
+    if (_now < _sidestepUntil) {
+        _pad.Walk(_fingers, _sidestep);
+        return false;
+    }
     BotGamepad::Arrow arrow = BotGamepad::ArrowFor(local);
     // Keep the arrow held while it still goes roughly the right way: fewer lifts.
     const BotGamepad::Arrow current = _pad.walking();
@@ -459,6 +513,21 @@ bool BotFighter::WalkTo(Enemy& self, Vector3 point, float arrive) {
         arrow = current;
     _pad.Walk(_fingers, arrow);
     return false;
+}
+
+BotGamepad::Arrow BotFighter::SecondArrow(Vector3 local, BotGamepad::Arrow first) {
+    BotGamepad::Arrow best = BotGamepad::Arrow::None;
+    float bestDot = 0.05f;  // it must still go the right way
+    for (BotGamepad::Arrow a : {BotGamepad::Arrow::Up, BotGamepad::Arrow::Down, BotGamepad::Arrow::Left,
+                                BotGamepad::Arrow::Right}) {
+        if (a == first) continue;
+        const float d = Vector3::Dot(Flat(BotGamepad::LocalMove(a)), Flat(local));
+        if (d > bestDot) {
+            bestDot = d;
+            best = a;
+        }
+    }
+    return best;
 }
 
 bool BotFighter::UnstickIfNeeded(Enemy& self, float now) {
@@ -469,14 +538,29 @@ bool BotFighter::UnstickIfNeeded(Enemy& self, float now) {
         return false;
     }
     if (now - _stuckSince < STUCK_TIME || now < _nextJump) return false;
-    // Over the wall in the way: lift the arrow, jump, and walk on once high enough.
     const BotGamepad::Arrow arrow = _pad.walking();
+    // Stuck again where a jump did not help: a wall too high, walked into on the slant. The
+    // other arrow that still goes the right way, for a moment, slides along it.
+    _stuckJumps = Distance2D(c, _lastStuckAt) < STUCK_DISTANCE * 2 ? _stuckJumps + 1 : 0;
+    _lastStuckAt = c;
+    if (_stuckJumps % 2 == 1) {
+        _sidestep = SecondArrow(_wantLocal, arrow);
+        if (_sidestep != BotGamepad::Arrow::None) {
+            Note("stuck again: slide along");
+            _sidestepUntil = now + SIDESTEP_TIME;
+            _pad.Walk(_fingers, _sidestep);
+            _stuckFrom = c;
+            _stuckSince = -1;
+            return true;
+        }
+    }
+    // Over the wall in the way: lift the arrow, jump, and walk on once high enough.
     _pad.Walk(_fingers, BotGamepad::Arrow::None);
     if (!_pad.Press(_fingers, BotGamepad::Action::Jump)) {
         _pad.Walk(_fingers, arrow);
         return false;
     }
-    Note("stuck: jump");
+    Note("stuck at " + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ": jump");
     _nextJump = now + Enemy::JUMP_COOLDOWN;
     _risingUntil = now + JUMP_RISE;
     _stuckFrom = c;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/BotGamepad.h"
 #include "autoplay/BotSenses.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -67,14 +68,22 @@ private:
                         float& length);
     /// Where the view is, or far away when there is none.
     static Vector3 RigOf();
+    /// The nearest kill zone reached straight from `from`, no wall in the way, nearer than
+    /// `distance`: both updated, or false.
+    static bool OpenKillZone(GameObject& level, const std::vector<bot_senses::GroundBox>& grounds, Vector3 from,
+                             Vector3& zone, float& distance);
     /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
     static float DropDistance(const Enemy& enemy, GameObject& level);
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
     /// Cuts `victim` down with the controlled enemy's weapon; `rig` is where the view is.
     void Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now);
-    /// Whether a slash pressed now cuts a victim whose middle will be `gap` from the edge when
-    /// the edge comes out, walking on at `victimVelocity`; `reach` is the edge from our middle.
-    static bool WillCut(Vector3 gap, Vector3 victimVelocity, Vector3 reach);
+    /// Whether a victim `offset` from the body's middle as the edge comes out, walking at
+    /// `victimVelocity`, meets the edge on its `sweep` (from SweepOf).
+    static bool WillCut(Vector3 offset, Vector3 victimVelocity, const std::vector<Vector3>& sweep);
+    /// Where the edge of `self`'s weapon passes during a slash, from its middle on the ground.
+    static std::vector<Vector3> SweepOf(const Enemy& self);
+    /// The arrow other than `first` that goes most nearly along `local`, or None.
+    static BotGamepad::Arrow SecondArrow(Vector3 local, BotGamepad::Arrow first);
     void Sacrifice(Enemy& self, Map& map);
     /// `to`, or a point beside `body` when the straight way from `from` runs into it (ground plane).
     static Vector3 AroundBody(Vector3 from, Vector3 to, Vector3 body);
@@ -95,14 +104,25 @@ private:
     float _nextJump = 0;
     float _risingUntil = 0;
     Vector3 _stuckFrom;
+    /// Where the walk last got stuck, and how many times running near there.
+    Vector3 _lastStuckAt;
+    int _stuckJumps = 0;
+    /// The way the last walk wanted to go, in the enemy's own axes.
+    Vector3 _wantLocal;
+    /// Another arrow held until then to slide along a wall.
+    BotGamepad::Arrow _sidestep = BotGamepad::Arrow::None;
+    float _sidestepUntil = -1;
     float _stuckSince = -1;
-    /// Enemies the laser could not reach, and when.
+    /// Enemies the laser could not reach, and until when they are left alone.
     struct GivenUp {
         Ref<Enemy> enemy;
-        float at = 0;
+        float until = 0;
     };
     std::vector<GivenUp> _givenUp;
     int _blockedFrames = 0;
+    /// The enemy held now, and since when.
+    Ref<Enemy> _holding;
+    float _holdStart = 0;
     float _now = 0;
     /// Game time of the slash under way, or < 0.
     float _slashAt = -1;

@@ -11,6 +11,7 @@
 #include "enemies/LootableWeapon.h"
 #include "enemies/TNT.h"
 #include "enemies/WeaponsHolder.h"
+#include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -66,6 +67,42 @@ bool BladeOf(const Enemy& enemy, Vector3& at) {
     if (!edge) return false;
     at = edge->transform().position();
     return true;
+}
+
+bool SlashEdgeAt(const Enemy& enemy, float clipTime, Vector3& at) {
+    GameObject* weapon = WeaponObject(enemy);
+    Kill* edge = weapon ? weapon->GetComponentInChildren<Kill>(true) : nullptr;
+    Transform* hand = weapon ? weapon->transform().parent() : nullptr;
+    Animator* animator = enemy.gameObject().GetComponent<Animator>();
+    const AnimatorController* controller = animator ? animator->Controller() : nullptr;
+    if (!edge || !hand || !hand->parent() || !controller || controller->layers.empty()) return false;
+    const AnimatorLayer& layer = controller->layers.front();
+    const int state = layer.FindState("Slash");
+    if (state < 0) return false;
+    // The hand's path from the animator's object, as the clip names it.
+    std::string path;
+    for (const Transform* t = hand; t && t != &enemy.transform(); t = t->parent())
+        path = path.empty() ? t->gameObject().name : t->gameObject().name + "/" + path;
+    Vector3 position = hand->localPosition();
+    Quaternion rotation = hand->localRotation();
+    for (const AnimationCurve& curve : layer.states[static_cast<size_t>(state)].clip.curves) {
+        if (curve.path != path) continue;
+        const Vector3 v = curve.Evaluate(clipTime);
+        // Offsets are taken from where the hand is now, which is its rest between blows.
+        if (curve.property == CurveProperty::Position) position = curve.relative ? hand->localPosition() + v : v;
+        else if (curve.property == CurveProperty::Rotation)
+            rotation = curve.relative ? hand->localRotation() * Quaternion::Euler(v) : Quaternion::Euler(v);
+    }
+    const Vector3 inHand = hand->InverseTransformPoint(edge->transform().position());
+    const Matrix4x4 handThen =
+        hand->parent()->localToWorldMatrix() * Matrix4x4::TRS(position, rotation, hand->localScale());
+    at = handThen.MultiplyPoint3x4(inHand);
+    return true;
+}
+
+bool Swinging(const Enemy& enemy) {
+    Animator* animator = enemy.gameObject().GetComponent<Animator>();
+    return animator && (animator->CurrentStateName() == "Slash" || animator->NextStateName() == "Slash");
 }
 
 bool IsArmed(const Enemy& enemy) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -30,6 +31,12 @@ bool IsAwake(const Enemy& enemy);
 bool IsArmed(const Enemy& enemy);
 /// World position of the cutting part of the enemy's weapon; false when unarmed.
 bool BladeOf(const Enemy& enemy, Vector3& at);
+/// Where the middle of the enemy's weapon edge will be `clipTime` seconds into a slash, the
+/// enemy standing where it is now: the slash clip's curves on the hand that holds the weapon.
+/// False when unarmed or when its animations have no slash.
+bool SlashEdgeAt(const Enemy& enemy, float clipTime, Vector3& at);
+/// The enemy's slash is playing (or about to): a new one would wait for its end.
+bool Swinging(const Enemy& enemy);
 /// Where the enemy is heading (its walking velocity on the navigation mesh, or its body's).
 Vector3 VelocityOf(const Enemy& enemy);
 /// The point the laser should rest on: the enemy's look point, or its middle.

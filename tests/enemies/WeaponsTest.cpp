@@ -101,5 +101,37 @@ TEST_F(WeaponsTest, OfTwoEnemiesReachingAPickUpInOneFrameOnlyOneGetsIt) {
     EXPECT_EQ(RootsNamed("LootFx"), 1);
 }
 
+// A slash sweeps the blade flat across the front, from the right side to the left, while its
+// edge is live: it cuts whatever stands before the wielder within the blade's reach, wherever
+// on that arc, and spares what stands behind or out of reach.
+TEST_F(WeaponsTest, ASlashSweepsTheFrontFromRightToLeft) {
+    struct Case {
+        const char* where;
+        float right, ahead;  // victim's place from the wielder, metres
+        bool cut;
+    };
+    const Case cases[] = {
+        {"straight ahead", 0, 1.1f, true},  {"ahead, close", 0, 0.85f, true},
+        {"ahead, right", 0.8f, 0.8f, true}, {"ahead, left", -0.8f, 0.8f, true},
+        {"on the right", 1.2f, 0.1f, true}, {"behind", 0, -1.1f, false},
+        {"far ahead", 0, 2.6f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Enemy* wielder = SpawnEnemy({0, 0, 0}, "Enemies/EnemySword");
+        Enemy* victim = SpawnEnemy({c.right, 0, c.ahead});
+        Ref<Enemy> victimRef(victim), wielderRef(wielder);
+        Frame(3);
+        ASSERT_TRUE(victimRef.Alive());
+        wielder->Slash();
+        Seconds(0.8f);
+        EXPECT_EQ(!victimRef.Alive(), c.cut);
+        EXPECT_TRUE(wielderRef.Alive());
+        if (Enemy* v = victimRef.Get()) scene->DestroyImmediate(&v->gameObject());
+        if (Enemy* w = wielderRef.Get()) scene->DestroyImmediate(&w->gameObject());
+        Frame();
+    }
+}
+
 }  // namespace
 }  // namespace mn
