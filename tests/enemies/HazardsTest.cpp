@@ -10,6 +10,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/time/Time.h"
+#include "player/Carriable.h"
+#include "player/InteractionController.h"
 
 namespace mn {
 namespace {
@@ -121,6 +123,37 @@ TEST_F(HazardsTest, AWallAndACrateBreakOnce) {
     Seconds(2.1f);
     EXPECT_EQ(wall->wallCopy(), nullptr);
     EXPECT_EQ(RootsNamed("CratePieces"), 0);
+}
+
+// An explosive crate is carried like any crate, and set down it goes off: the carrier walks it
+// into a crowd and takes the crowd with it. Carried, it is safe.
+TEST_F(HazardsTest, AnExplosiveCrateCarriedIntoACrowdGoesOffWhenSetDown) {
+    Enemy* carrier = SpawnEnemy({0, 0, 0});
+    TNT* crate = Crate("Interactables/ExplosiveCrate", {0.9f, 0.35f, 0.5f});
+    Seconds(0.5f);
+    ASSERT_FALSE(crate->exploded()) << "resting on the ground";
+    InteractionController* hands = carrier->interactionController.Get();
+    ASSERT_NE(hands, nullptr);
+    hands->TryInteract();
+    auto* carriable = crate->GetComponent<Carriable>();
+    ASSERT_TRUE(carriable->carried());
+    Seconds(1);
+    EXPECT_FALSE(crate->exploded());
+
+    // The crowd gathers round.
+    Ref<Enemy> a(SpawnEnemy({0.6f, 0, 1.8f})), b(SpawnEnemy({-0.9f, 0, 1.4f})), far(SpawnEnemy({9, 0, 0}));
+    Ref<Enemy> self(carrier);
+    Frame(2);
+    EXPECT_FALSE(crate->exploded());
+    EXPECT_LT(Vector3::Distance(crate->transform().position(), carrier->carryPlace->position()), 1e-3f);
+    hands->TryInteract();
+    EXPECT_FALSE(carriable->carried());
+    Seconds(1);
+    EXPECT_TRUE(crate->exploded());
+    EXPECT_FALSE(a.Alive());
+    EXPECT_FALSE(b.Alive());
+    EXPECT_FALSE(self.Alive()) << "the carrier stood in the blast";
+    EXPECT_TRUE(far.Alive());
 }
 
 // ---- the turret, in a level -----------------------------------------------------------------
