@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/UISystem.h"
+#include "player/Carriable.h"
 #include "player/Character.h"
 #include "player/Player.h"
 
@@ -62,6 +63,16 @@ constexpr float DELIVER_BITE = 0.25f;
 /// A held enemy walked to its end keeps this far from the view (metres): let go near it, it
 /// would strike, and the view cannot look down steeply enough to follow it there.
 constexpr float KEEP_AWAY = 4;
+/// An explosive crate this near (metres) is fetched when two or more enemies are left.
+constexpr float EXPLOSIVE_REACH = 12;
+/// Near enough to pick a crate up: within the hands' reach, the crate's middle from ours.
+constexpr float PICK_UP_REACH = 1.0f;
+/// Seconds after a press of the use button before the bot looks at what it did.
+constexpr float INTERACT_SETTLE = 0.3f;
+/// An enemy that strikes within this many seconds is stopped at any cost.
+constexpr float STRIKE_SOON = 1.5f;
+/// Enemies this near a crate set down (metres) are in its blast.
+constexpr float BLAST_REACH = 1.8f;
 /// A hold lost sooner than this (seconds) is lost at once.
 constexpr float QUICK_LOSS = 0.5f;
 /// Seconds an enemy the laser could not reach is left alone.
@@ -116,6 +127,7 @@ void BotFighter::Stop() {
     _stuckJumps = 0;
     _sidestepUntil = -1;
     _holding.Reset();
+    _interactedAt = -100;
 }
 
 // ---- taking an enemy over ---------------------------------------------------------------------
@@ -323,6 +335,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         }
     }
     const Vector3 rig = player.character()->transform().position();
+    if (others.size() >= 2 && CarryExplosive(self, others, map.gameObject(), rig)) return;
     Enemy* pressing = *std::min_element(others.begin(), others.end(), [&](Enemy* a, Enemy* b) {
         return TimeToStrike(*a, rig) < TimeToStrike(*b, rig);
     });
@@ -386,6 +399,63 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         }
     }
     Sacrifice(self, map);
+}
+
+bool BotFighter::CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, GameObject& level, Vector3 rig) {
+    if (!_pad.Has(BotGamepad::Action::Interact)) return false;
+    // A press is taken when the finger lifts: wait for it before judging what it did.
+    if (_now < _interactedAt + INTERACT_SETTLE) return true;
+    const Vector3 c = Flat(self.transform().position());
+    Carriable* held = nullptr;
+    Carriable* nearest = nullptr;
+    float best = EXPLOSIVE_REACH;
+    for (Carriable* crate : bot_senses::Explosives(level)) {
+        if (crate->carried()) {
+            if (crate->carrier() == &self) held = crate;
+            continue;
+        }
+        const float d = Distance2D(crate->transform().position(), c);
+        if (d < best) {
+            best = d;
+            nearest = crate;
+        }
+    }
+    if (held) {
+        // Into the crowd, and down where it takes two at once, or one about to strike.
+        const Vector3 at = Flat(held->transform().position());
+        int inBlast = 0;
+        bool striking = false;
+        const Enemy* closest = nullptr;
+        for (const Enemy* e : others) {
+            const float d = Distance2D(e->transform().position(), at);
+            if (d < BLAST_REACH) {
+                ++inBlast;
+                striking = striking || TimeToStrike(*e, rig) < STRIKE_SOON;
+            }
+            if (!closest || d < Distance2D(closest->transform().position(), at)) closest = e;
+        }
+        if (inBlast >= 2 || striking) {
+            _pad.Walk(_fingers, BotGamepad::Arrow::None);
+            if (_pad.Press(_fingers, BotGamepad::Action::Interact)) {
+                Note("set the explosive down among " + std::to_string(inBlast));
+                _interactedAt = _now;
+            }
+            return true;
+        }
+        WalkTo(self, closest->transform().position(), 0.3f);
+        return true;
+    }
+    if (!nearest) return false;
+    if (best < PICK_UP_REACH) {
+        _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        if (_pad.Press(_fingers, BotGamepad::Action::Interact)) {
+            Note("pick the explosive up");
+            _interactedAt = _now;
+        }
+        return true;
+    }
+    WalkTo(self, nearest->transform().position(), 0.2f);
+    return true;
 }
 
 Vector3 BotFighter::AroundBody(Vector3 from, Vector3 to, Vector3 body) {

@@ -75,6 +75,10 @@ private:
     /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
     static float DropDistance(const Enemy& enemy, GameObject& level);
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
+    /// With two or more others left: fetches an explosive crate lying near, carries it into
+    /// them and sets it down where it takes two, or one about to strike the view at `rig`.
+    /// False when there is none to use.
+    bool CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, GameObject& level, Vector3 rig);
     /// Cuts `victim` down with the controlled enemy's weapon; `rig` is where the view is.
     void Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now);
     /// Whether a victim `offset` from the body's middle as the edge comes out, walking at
@@ -120,6 +124,8 @@ private:
     };
     std::vector<GivenUp> _givenUp;
     int _blockedFrames = 0;
+    /// Game time of the last press of the use button.
+    float _interactedAt = -100;
     /// The enemy held now, and since when.
     Ref<Enemy> _holding;
     float _holdStart = 0;

@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "player/Carriable.h"
 
 namespace mn::bot_senses {
 
@@ -332,6 +333,15 @@ std::vector<Vector3> KillZones(GameObject& level, float feet) {
         }
         if (bottom > feet + BODY_HEIGHT || top < feet - 0.2f) continue;
         out.push_back(o.transform().position());
+    }
+    return out;
+}
+
+std::vector<Carriable*> Explosives(GameObject& level) {
+    std::vector<Carriable*> out;
+    for (Carriable* c : level.GetComponentsInChildren<Carriable>(false)) {
+        const TNT* tnt = c->gameObject().GetComponent<TNT>();
+        if (tnt && !tnt->exploded() && !c->gameObject().IsDestroyRequested()) out.push_back(c);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 namespace mn {
 
+class Carriable;
 class Enemy;
 class GameObject;
 class Map;
@@ -82,6 +83,8 @@ bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds);
 std::vector<Vector3> KillZones(GameObject& level, float feet);
 /// Weapons lying in the level, not yet taken.
 std::vector<Vector3> Pickups(GameObject& level);
+/// Explosive crates in the level that can be carried, lying or carried, not yet gone off.
+std::vector<Carriable*> Explosives(GameObject& level);
 
 /// Horizontal part of a vector.
 inline Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
