@@ -85,8 +85,9 @@ void PhysicsWorld::PlaceBody(Rigidbody& b, const Vector3& pos, const Quaternion&
     btRigidBody& body = *b._body;
     body.setWorldTransform(pose);
     // A kinematic body keeps its previous placement, from which the backend derives the
-    // velocity it pushes with; a simulated one is teleported.
-    if (!b._isKinematic) {
+    // velocity it pushes with; a simulated one is teleported, and so is a body that has not
+    // been through a step yet (placing a new object is not a move from where it was made).
+    if (!b._isKinematic || !b._stepped) {
         body.setInterpolationWorldTransform(pose);
         body.activate();
     }
@@ -110,14 +111,15 @@ void PhysicsWorld::SyncBodies() {
         const Quaternion rot = t.rotation();
         const Vector3 scale = t.lossyScale();
         const bool moved = !(pos == b->_posSeen) || !SameRotation(rot, b->_rotSeen);
+        if (!(scale == b->_scaleSeen)) {
+            // Re-centred where it stood first, so that a move in the same step still counts
+            // as motion of a kinematic body.
+            b->_scaleSeen = scale;
+            FitMembers(*b, scale);
+        }
         if (moved) {
             b->_posSeen = pos;
             b->_rotSeen = rot;
-        }
-        if (!(scale == b->_scaleSeen)) {
-            b->_scaleSeen = scale;
-            FitMembers(*b, scale);  // places the body too
-        } else if (moved) {
             PlaceBody(*b, pos, rot);
         }
         if (b->_hasMovePosition || b->_hasMoveRotation)
@@ -160,6 +162,7 @@ void PhysicsWorld::SyncColliders() {
 
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* b : _bodies) {
+        b->_stepped = true;
         btRigidBody& body = *b->_body;
         const bool moveRequested = b->_hasMovePosition || b->_hasMoveRotation;
         if (b->_isKinematic ? !moveRequested : !body.isActive()) continue;

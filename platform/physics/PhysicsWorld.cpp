@@ -150,6 +150,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     b._tag = {nullptr, &b, false};
     b._body->setUserPointer(&b._tag);
     b._offset = {};
+    b._stepped = false;
     b._scaleSeen = b.transform().lossyScale();
     b._posSeen = b.transform().position();
     b._rotSeen = b.transform().rotation();
@@ -402,6 +403,11 @@ void PhysicsWorld::RebuildBodyShape(Rigidbody& b) {
 
 void PhysicsWorld::FitMembers(Rigidbody& b, const Vector3& scale) {
     const Vector3 absScale = detail::Abs(scale);
+    const Vector3 oldOffset = b._offset;
+    // A kinematic body's velocity is read from where its centre stood at the last step (`from`)
+    // to where it stands now; the two differ only if it has been moved since.
+    btTransform from = b._body->getInterpolationWorldTransform();
+    const bool movedSinceStep = !(from == b._body->getWorldTransform());
     for (size_t i = 0; i < b._members.size(); ++i) {
         Collider* m = b._members[i];
         if (!(m->_scaleSeen == scale)) {
@@ -419,7 +425,14 @@ void PhysicsWorld::FitMembers(Rigidbody& b, const Vector3& scale) {
     PlaceBody(b, b._posSeen, b._rotSeen);
     // Re-fitting moves the body's centre on its object, not the object: a kinematic body must
     // not read it as motion (it would push with that speed, or fly off when made simulated).
-    b._body->setInterpolationWorldTransform(b._body->getWorldTransform());
+    // A move made since the last step is still motion, so the earlier placement is re-centred
+    // by the same shift rather than dropped.
+    if (movedSinceStep && b._isKinematic) {
+        from.setOrigin(from.getOrigin() + from.getBasis() * ToBt(b._offset - oldOffset));
+        b._body->setInterpolationWorldTransform(from);
+    } else {
+        b._body->setInterpolationWorldTransform(b._body->getWorldTransform());
+    }
     if (b._inWorld) _bt->world.updateSingleAabb(b._body.get());
 }
 

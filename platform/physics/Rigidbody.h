@@ -101,6 +101,7 @@ private:
     bool _rebindBelow = false;                      // colliders here and below to rebind
     bool _shapeDirty = false;                       // members changed; shape to rebuild
     bool _inWorld = false;                          // added to the backend world
+    bool _stepped = false;                          // through a step since it was added
     GameObject* _parentSeen = nullptr;
     int _layerSeen = 0;
     Vector3 _posSeen;

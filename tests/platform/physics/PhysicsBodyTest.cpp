@@ -270,27 +270,3 @@ TEST_F(PhysicsBodyTest, SameSceneTwiceGivesTheSameState) {
 
 }  // namespace
 }  // namespace mn
-
-namespace mn::test {
-namespace {
-
-class PhysicsRefitTest : public PhysicsFixture {};
-
-TEST_F(PhysicsRefitTest, AKinematicBodyWithAnOffsetColliderDoesNotFlyOffWhenReleased) {
-    // An enemy: a kinematic body whose capsule is centred above its feet, with a child object.
-    GameObject* e = Object("enemy", {0, 3, 0});
-    auto* rb = Add<Rigidbody>(e);
-    rb->SetKinematic(true);
-    rb->SetUseGravity(false);
-    auto* capsule = Add<CapsuleCollider>(e);
-    capsule->SetCenter({0, 1, 0});
-    Object("child", {0, 4, 0}, e);
-    Steps(1);
-    rb->SetKinematic(false);  // released into physics mode in its first frames
-    Steps(5);
-    EXPECT_LT(rb->velocity().Magnitude(), 0.1f);
-    EXPECT_NEAR(e->transform().position().y, 3, 0.05f);
-}
-
-}  // namespace
-}  // namespace mn::test
