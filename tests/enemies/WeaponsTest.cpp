@@ -1,9 +1,11 @@
 #include "tests/enemies/EnemyWorld.h"
 
+#include "enemies/BladeTrail.h"
 #include "enemies/Kill.h"
 #include "enemies/LootableWeapon.h"
 #include "enemies/WeaponsHolder.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/LineRenderer.h"
 
 namespace mn {
 namespace {
@@ -131,6 +133,33 @@ TEST_F(WeaponsTest, ASlashSweepsTheFrontFromRightToLeft) {
         if (Enemy* w = wielderRef.Get()) scene->DestroyImmediate(&w->gameObject());
         Frame();
     }
+}
+
+// A swing leaves a trail behind the tip while the edge is live, an arc and not a point, gone
+// soon after the edge goes dead.
+TEST_F(WeaponsTest, ASwingLeavesATrailOfItsTipThatFadesAfterIt) {
+    Enemy* wielder = SpawnEnemy({0, 0, 0}, "Enemies/EnemySword");
+    GameObject* sword = wielder->GetComponent<WeaponsHolder>()->Weapon(Type::Sword);
+    auto* trail = sword->FindChild("Trail")->GetComponent<BladeTrail>();
+    auto* line = trail->gameObject().GetComponent<LineRenderer>();
+    ASSERT_NE(trail->edge.Get(), nullptr) << "wired to the blade";
+    Frame(3);
+    EXPECT_FALSE(line->IsEnabled()) << "no trail at rest";
+    wielder->Slash();
+    float widest = 0;
+    bool shown = false;
+    for (int f = 0; f < 30; ++f) {  // the edge is live from 0.2 to 0.45 s
+        Frame();
+        if (!line->IsEnabled()) continue;
+        shown = true;
+        const std::vector<Vector3> path = line->WorldPositions();
+        widest = std::max(widest, Vector3::Distance(path.front(), path.back()));
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_GT(widest, 0.5f) << "the tip sweeps an arc";
+    Seconds(0.3f);
+    EXPECT_FALSE(line->IsEnabled()) << "gone after the swing";
+    EXPECT_EQ(trail->pointCount(), 0u);
 }
 
 }  // namespace
