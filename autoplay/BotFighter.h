@@ -22,13 +22,17 @@ class Player;
 /// laser can reach, preferring one with a weapon, or one near an edge. Then it uses it against
 /// the others, walking it with the arrows (in the enemy's own axes):
 /// - an armed enemy goes beside the most pressing other one and slashes when the victim's body
-///   will be on the weapon's edge as it cuts, standing still meanwhile;
+///   will meet the weapon's edge on its sweep (foreseen from the slash clip), standing still
+///   meanwhile;
 /// - an unarmed one near an edge (or a kill zone) walks over it; else it fetches a weapon lying
 ///   near, or hands control to an armed enemy; when the laser cannot reach that one, it walks
 ///   onto the armed enemy's edge first, so that once handed over the slash cuts it;
 /// - the last enemy of a step walks over the nearest edge (straight, or round the walls,
 ///   keeping away from the view) or into a kill zone; one falling is as good as gone.
-/// It jumps when a wall stops the walk and uses the rig's power buttons when it has some.
+/// - with two or more left and an explosive crate near, it carries the crate into them and
+///   sets it down.
+/// It jumps when a wall stops the walk, slides along one a jump does not clear, and uses the
+/// rig's power buttons when it has some.
 /// Everything goes through the on-screen buttons and the drag, one decision per frame, with
 /// no randomness.
 class BotFighter {
