@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program plays itself: ten levels from a fresh data folder, each won, one line each and a
-# total; then an autoplay run recorded and the recording replayed without the bot, from a copy
-# of the same starting folder with the same seed, ends in the same state frame for frame.
+# total; then autoplay runs recorded and the recordings replayed without the bot, from copies
+# of the same starting folders with the same seed, end in the same state frame for frame.
 set -euo pipefail
 game="$1"
 work="$(mktemp -d)"
@@ -21,18 +21,28 @@ if "$game" --headless --autoplay --levels 1 --frames 100 --data-dir "$work/short
   fail "a run that played no level succeeded"
 fi
 
-mkdir -p "$work/start"
-cp -r "$work/start" "$work/played"
-cp -r "$work/start" "$work/replayed"
-played=$("$game" --headless --autoplay --levels 2 --seed 5 --data-dir "$work/played" --record "$work/play.json") \
-  || fail "the recorded play lost: $played"
-[ "$(grep -cE "$line" <<<"$played")" = 2 ] || fail "not two level lines: $played"
-[ -s "$work/play.json" ] || fail "no recording written"
-frames=$(sed -n 's/^frames: //p' <<<"$played")
-replayed=$("$game" --headless --seed 5 --data-dir "$work/replayed" --input "$work/play.json" --frames "$frames")
 summary() { grep -E '^(state|level|map|step|controlled|frames|digest):' <<<"$1"; }
-echo "recorded:"; summary "$played"
-echo "replayed:"; summary "$replayed"
-[ "$(summary "$played")" = "$(summary "$replayed")" ] || fail "the replay ended elsewhere"
-grep -q '^digest: [0-9a-f]\{16\}$' <<<"$replayed" || fail "no digest line"
+# record NAME LEVELS [--level N]: an autoplay run recorded, then replayed without the bot from
+# a copy of the same starting folder with the same seed; both must end in the same state.
+record() {
+  local name="$1" levels="$2"; shift 2
+  mkdir -p "$work/$name-start"
+  cp -r "$work/$name-start" "$work/$name-played"
+  cp -r "$work/$name-start" "$work/$name-replayed"
+  local played replayed frames
+  played=$("$game" --headless --autoplay --levels "$levels" --seed 5 "$@" --data-dir "$work/$name-played" \
+    --record "$work/$name.json") || fail "$name: the recorded play lost: $played"
+  [ "$(grep -cE "$line" <<<"$played")" = "$levels" ] || fail "$name: not $levels level lines: $played"
+  [ -s "$work/$name.json" ] || fail "$name: no recording written"
+  frames=$(sed -n 's/^frames: //p' <<<"$played")
+  replayed=$("$game" --headless --seed 5 "$@" --data-dir "$work/$name-replayed" --input "$work/$name.json" \
+    --frames "$frames")
+  echo "$name recorded:"; summary "$played"
+  echo "$name replayed:"; summary "$replayed"
+  [ "$(summary "$played")" = "$(summary "$replayed")" ] || fail "$name: the replay ended elsewhere"
+  grep -q '^digest: [0-9a-f]\{16\}$' <<<"$replayed" || fail "$name: no digest line"
+}
+record first-two 2
+# Explosives going off, walls breaking, bodies thrown and drowned: physics replays as well.
+record explosives 1 --level 6
 echo "autoplay and replay: ok"
