@@ -54,7 +54,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(scene), _bt(std::make_unique<B
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Normally every object is gone first; let any component still registered go quietly.
+    // Normally every object is gone first; let any component still registered go quietly,
+    // joints before the bodies they hold.
+    while (!_joints.empty()) RemoveJoint(*_joints.back());
     while (!_colliders.empty()) RemoveCollider(*_colliders.back(), false);
     while (!_bodies.empty()) RemoveBody(*_bodies.back());
 }
@@ -169,6 +171,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
     if (b._world != this) return;
+    DropJointsOf(b);
     if (!b._isKinematic) {
         b._velocity = FromBt(b._body->getLinearVelocity());
         b._angularVelocity = FromBt(b._body->getAngularVelocity());
@@ -262,7 +265,10 @@ void PhysicsWorld::Flush() {
             }
         for (Collider* c : _standalone) Readd(*c);
     }
-    if (_dirtyBodies.empty() && _dirtyColliders.empty()) return;
+    if (_dirtyBodies.empty() && _dirtyColliders.empty()) {
+        SettleJoints();
+        return;
+    }
 
     // A new body takes over the colliders on its object and becomes the owner of those below.
     for (size_t i = 0; i < _dirtyBodies.size(); ++i) {
@@ -289,6 +295,7 @@ void PhysicsWorld::Flush() {
         if (!b._inWorld) AddToBackend(b);
     }
     _dirtyBodies.clear();
+    SettleJoints();
 }
 
 void PhysicsWorld::Bind(Collider& c) {
@@ -368,6 +375,7 @@ void PhysicsWorld::AddToBackend(Rigidbody& b) {
     b._layerSeen = b.gameObject().layer;
     _bt->world.addRigidBody(b._body.get(), GroupOf(b._layerSeen), static_cast<int>(_matrix.MaskOf(b._layerSeen)));
     b._inWorld = true;
+    if (!_joints.empty()) _jointsDirty = true;
 }
 
 void PhysicsWorld::RemoveFromBackend(Rigidbody& b) {
@@ -434,6 +442,8 @@ void PhysicsWorld::FitMembers(Rigidbody& b, const Vector3& scale) {
         b._body->setInterpolationWorldTransform(b._body->getWorldTransform());
     }
     if (b._inWorld) _bt->world.updateSingleAabb(b._body.get());
+    // The centre moved on the object: the joints' pivots in the body move with it.
+    RefitJoints(b);
 }
 
 }  // namespace mn

@@ -16,6 +16,7 @@
 namespace mn {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 /// The physics of one scene: `scene.Service<PhysicsWorld>()`. It steps at every fixed step of
@@ -68,6 +69,8 @@ public:
     /// Bodies and colliders taking part (enabled, on active objects).
     size_t bodyCount() const { return _bodies.size(); }
     size_t colliderCount() const { return _colliders.size(); }
+    /// Joints holding two bodies together in the world now.
+    size_t jointCount() const;
     /// Fixed steps run so far.
     uint32_t stepCount() const { return _step; }
 
@@ -76,6 +79,7 @@ public:
 
 private:
     friend class Collider;
+    friend class Joint;
     friend class Rigidbody;
 
     // Membership, called from the components' enable and disable hooks.
@@ -101,6 +105,18 @@ private:
     void MarkDirty(Collider& c);
     void Queue(Rigidbody& b);
     void FitMembers(Rigidbody& b, const Vector3& absScale);
+
+    // Joints (PhysicsJoints.cpp): built once both bodies are in the backend, dropped before
+    // either leaves it.
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void JointChanged(Joint& j, bool repose);
+    void SettleJoints();
+    void BuildJoint(Joint& j);
+    void TakeRestPose(Joint& j, const Rigidbody& a, const Rigidbody& b);
+    void DropConstraint(Joint& j);
+    void DropJointsOf(Rigidbody& b);
+    void RefitJoints(Rigidbody& b);
 
     // The step (PhysicsStep.cpp).
     void SyncBodies();
@@ -138,6 +154,8 @@ private:
     std::vector<Rigidbody*> _bodies;
     std::vector<Collider*> _dirtyColliders;
     std::vector<Rigidbody*> _dirtyBodies;
+    std::vector<Joint*> _joints;
+    bool _jointsDirty = false;                      // some joint may be ready to build
     bool _bodiesUnsorted = false;
     bool _filterDirty = false;
     int _triggerCount = 0;

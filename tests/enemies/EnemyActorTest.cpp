@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemies/AIEnemy.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
@@ -109,7 +110,10 @@ TEST_F(EnemyActorTest, TwoDeathsInOneFrameCryOnceAndThrowTheRagdollTwice) {
     Enemy* twice = SpawnEnemy({4, 0, 0});
     GameObject* onceBody = once->ragdoll.Get();
     GameObject* twiceBody = twice->ragdoll.Get();
-    // The head flies clear of the other parts, so one step of it shows the push alone.
+    // Its joints let go, the head flies clear of the other parts, so one step of it shows the
+    // push alone (jointed, the body shares it out).
+    for (GameObject* body : {onceBody, twiceBody})
+        for (Joint* j : body->GetComponentsInChildren<Joint>(true)) j->SetEnabled(false);
     auto headSpeed = [](GameObject* ragdoll) { return ragdoll->FindChild("Head")->GetComponent<Rigidbody>()->velocity(); };
     const Vector3 offset(0, 0.5f, -2);
 
