@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +26,18 @@
 #include "services/ServicesConfig.h"
 
 namespace mn {
+
+namespace {
+/// A new empty folder under the system's temporary folder.
+Result<std::string> MakeScratchFolder() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return Error{"no temporary folder for the autoplay data (" + ec.message() + ")"};
+    std::string pattern = (base / "marionette-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return Error{"cannot make a folder for the autoplay data in " + base.string()};
+    return pattern;
+}
+}  // namespace
 
 App::~App() { Shutdown(); }
 
@@ -71,8 +84,16 @@ Result<void> App::Prepare() {
     // A run that cannot draw stops here too, before anything is written.
     if (auto view = OpenView(); !view) return view.GetError();
 
-    // Only now, with every input checked, is anything written for the player.
-    const std::string folder = DataFolder::Resolve(_options.dataDir);
+    // Only now, with every input checked, is anything written for the player. The bot plays
+    // from a fresh folder of its own unless one is named: it must not play on from, nor write
+    // over, the player's own progress.
+    std::string dataDir = _options.dataDir;
+    if (_options.autoplay && dataDir.empty() && !std::getenv("MARIONETTE_DATA_DIR")) {
+        auto scratch = MakeScratchFolder();
+        if (!scratch) return scratch.GetError();
+        _scratchFolder = dataDir = scratch.Value();
+    }
+    const std::string folder = DataFolder::Resolve(dataDir);
     SettingsStore::SetCurrent(SettingsStore::Open(DataFolder::SettingsPath(folder)));
     // The game's store names the level LEVEL1 (key LEVEL, version 1).
     if (_options.startLevel > 0) SettingsStore::Current().SetInt("LEVEL1", _options.startLevel);
@@ -188,6 +209,12 @@ void App::Shutdown() {
         _scene.reset();
     }
     if (auto r = SettingsStore::Current().Save(); !r) Log::Error(r.ErrorMessage());
+    if (!_scratchFolder.empty()) {
+        SettingsStore::SetCurrent(SettingsStore::InMemory());  // lets go of the file
+        std::error_code ec;
+        std::filesystem::remove_all(_scratchFolder, ec);
+        _scratchFolder.clear();
+    }
 }
 
 }  // namespace mn

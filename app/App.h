@@ -66,6 +66,9 @@ private:
     /// Jumps the player commanded in this run (for the summary).
     int _jumps = 0;
     AutoplayBot* _bot = nullptr;
+    /// A data folder made for this run alone (the bot's, when no folder was named), removed
+    /// at the end.
+    std::string _scratchFolder;
 };
 
 }  // namespace mn

@@ -21,6 +21,17 @@ if "$game" --headless --autoplay --levels 1 --frames 100 --data-dir "$work/short
   fail "a run that played no level succeeded"
 fi
 
+# With no data folder named, the bot plays from a fresh one of its own, every time, and leaves
+# the player's folder and progress alone.
+mkdir -p "$work/home" "$work/tmp"
+for run in first second; do
+  out=$(env -u MARIONETTE_DATA_DIR HOME="$work/home" XDG_DATA_HOME="$work/home/xdg" TMPDIR="$work/tmp" \
+    "$game" --headless --autoplay --levels 1) || fail "the $run run without a data folder lost: $out"
+  grep -qE '^level 1 \(Map0\): won' <<<"$out" || fail "the $run run did not start at level 1: $out"
+done
+[ ! -e "$work/home/xdg/marionette/settings.db" ] || fail "the bot wrote into the player's data folder"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the bot's own folder was left behind"
+
 summary() { grep -E '^(state|level|map|step|controlled|frames|digest):' <<<"$1"; }
 # record NAME LEVELS [--level N]: an autoplay run recorded, then replayed without the bot from
 # a copy of the same starting folder with the same seed; both must end in the same state.
