@@ -160,8 +160,8 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     Step* step = bot_senses::CurrentStep(map);
     std::vector<Enemy*> enemies = step ? bot_senses::LivingEnemies(*step) : std::vector<Enemy*>{};
     // One falling past the ground's edge is as good as gone: on to the next.
-    const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(map.gameObject());
-    std::erase_if(enemies, [&](Enemy* e) { return bot_senses::IsFalling(*e, grounds); });
+    _grounds = bot_senses::Grounds(map.gameObject());
+    std::erase_if(enemies, [&](Enemy* e) { return bot_senses::IsFalling(*e, _grounds); });
     // During the jump to a step the laser is off, and the step's enemies sleep until the view
     // lands: wait for them.
     const bool awake = std::any_of(enemies.begin(), enemies.end(), [](Enemy* e) { return bot_senses::IsAwake(*e); });

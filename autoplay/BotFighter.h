@@ -77,7 +77,7 @@ private:
     static bool OpenKillZone(GameObject& level, const std::vector<bot_senses::GroundBox>& grounds, Vector3 from,
                              Vector3& zone, float& distance);
     /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
-    static float DropDistance(const Enemy& enemy, GameObject& level);
+    float DropDistance(const Enemy& enemy, GameObject& level) const;
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
     /// With two or more others left: fetches an explosive crate lying near, carries it into
     /// them and sets it down where it takes two, or one about to strike the view at `rig`.
@@ -128,6 +128,8 @@ private:
     };
     std::vector<GivenUp> _givenUp;
     int _blockedFrames = 0;
+    /// The level's ground, read once each frame.
+    std::vector<bot_senses::GroundBox> _grounds;
     /// Game time of the last press of the use button.
     float _interactedAt = -100;
     /// The enemy held now, and since when.

@@ -45,14 +45,13 @@ Vector3 BotFighter::RigOf() {
     return rig ? rig->transform().position() : Vector3(0, -1e6f, 0);
 }
 
-float BotFighter::DropDistance(const Enemy& enemy, GameObject& level) {
+float BotFighter::DropDistance(const Enemy& enemy, GameObject& level) const {
     const Vector3 c = enemy.transform().position();
     Vector3 next;
     float best = 1e9f;
-    const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(level);
-    if (!DropWay(enemy, grounds, next, best)) best = 1e9f;
+    if (!DropWay(enemy, _grounds, next, best)) best = 1e9f;
     float zone = 1e9f;
-    if (OpenKillZone(level, grounds, c, next, zone)) best = std::min(best, zone);
+    if (OpenKillZone(level, _grounds, c, next, zone)) best = std::min(best, zone);
     return best;
 }
 
@@ -218,7 +217,7 @@ bool BotFighter::WillCut(Vector3 offset, Vector3 victimVelocity, const std::vect
 void BotFighter::Sacrifice(Enemy& self, Map& map) {
     GameObject& level = map.gameObject();
     const Vector3 c = self.transform().position();
-    const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(level);
+    const std::vector<bot_senses::GroundBox>& grounds = _grounds;
     if (!grounds.empty() && !bot_senses::OverGround(grounds, c, BODY_RADIUS + 0.05f)) {
         _pad.Walk(_fingers, BotGamepad::Arrow::None);  // over the edge: let it fall
         return;

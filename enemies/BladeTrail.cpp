@@ -26,8 +26,9 @@ void BladeTrail::OnAfterUpdate() {
     // After the animation: the tip stands where this frame's pose put it.
     const float now = Time::time();
     const Collider* cut = edge.Get();
-    if (cut && cut->IsEnabled() && cut->gameObject().activeInHierarchy())
-        _points.push_back({cut->transform().TransformPoint({0, 0.5f, 0}), now});
+    const bool live = cut && cut->IsEnabled() && cut->gameObject().activeInHierarchy();
+    if (!live && _points.empty()) return;  // at rest: nothing shown, nothing to do
+    if (live) _points.push_back({cut->transform().TransformPoint({0, 0.5f, 0}), now});
     std::erase_if(_points, [&](const Point& p) { return now - p.time > lifetime; });
     Show();
 }
