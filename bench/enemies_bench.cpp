@@ -4,9 +4,9 @@
 //   FullLevel - the main scene playing Map0, with N full enemies from Enemies/Enemy spawned in
 //               the level and woken: AI and state machine, navigation agent, ground test,
 //               animator, weapons, interaction finder. N = 0 is the game's own overhead.
-//   BareCrowd - one plain 30 x 70 ground and its navigation mesh, N kinematic capsules from
-//               the same start places with agents whose destination is set every frame; no
-//               game components.
+//   BareCrowd - the same ground (Map0's walkable boxes as plain boxes) and navigation mesh, N
+//               kinematic capsules from the same start places with agents whose destination
+//               is set every frame; no game components.
 // Enemies never reach the rig (their range is 0), so the level is not lost while measuring.
 #include <benchmark/benchmark.h>
 
@@ -61,9 +61,7 @@ namespace {
 constexpr float FRAME = 1.0f / 60;
 constexpr int WARM_UP_FRAMES = 60;
 constexpr int FRAMES = 600;
-// The bare crowd's ground, and the agent of the enemy template.
-const Vector3 GROUND_POSITION{0, -0.5f, 20};
-const Vector3 GROUND_SCALE{30, 1, 70};
+// The agent of the enemy template.
 constexpr float SPEED = 2.2f, ACCELERATION = 8, ANGULAR_SPEED = 360, STOPPING = 1.5f, RADIUS = 0.4f, HEIGHT = 1.9f;
 
 // The rig runs round a circle of radius 6 about step 0 once every 10 seconds, looking at the sky
@@ -76,8 +74,7 @@ void PlaceRig(Transform& rig, int frame) {
 
 // Start places on a grid 1.2 m apart over the 14 m wide ground beyond step 0, clear of the
 // rig's circle, every one on the level's navigation mesh (it keeps off the edges and the
-// pits). The full level finds them; the bare crowd, whose ground is all mesh, starts from the
-// same ones.
+// pits). The full level finds them; the bare crowd starts from the same ones.
 std::vector<Vector3>& StartsFound(int n) {
     static std::map<int, std::vector<Vector3>> found;
     return found[n];
@@ -164,12 +161,28 @@ void BareCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
     Scene scene;
-    GameObject* ground = scene.CreateObject("Ground");
-    ground->layer = Layers::FromName("Ground");
-    ground->transform().SetPosition(GROUND_POSITION);
-    ground->transform().SetLocalScale(GROUND_SCALE);
-    ground->AddComponent<BoxCollider>();
-    ground->AddComponent<NavMeshSource>();
+    // Map0's walkable boxes, as plain boxes: the same ground and navigation mesh.
+    auto map = Resources::LoadTemplate("Maps/Map0");
+    if (!map) {
+        state.SkipWithError(map.ErrorMessage().c_str());
+        return;
+    }
+    const int groundLayer = Layers::FromName("Ground");
+    int grounds = 0;
+    map.Value()->VisitDepthFirst([&](GameObject& o) {
+        if (o.layer != groundLayer || !o.GetComponent<BoxCollider>() || !o.GetComponent<NavMeshSource>()) return;
+        GameObject* ground = scene.CreateObject("Ground");
+        ground->layer = groundLayer;
+        ground->transform().SetPositionAndRotation(o.transform().position(), o.transform().rotation());
+        ground->transform().SetLocalScale(o.transform().lossyScale());
+        ground->AddComponent<BoxCollider>();
+        ground->AddComponent<NavMeshSource>();
+        ++grounds;
+    });
+    if (grounds == 0) {
+        state.SkipWithError("Map0 has no ground");
+        return;
+    }
     NavBakeSettings bake;
     bake.agentRadius = RADIUS;
     bake.agentHeight = HEIGHT;
