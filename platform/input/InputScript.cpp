@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
@@ -241,13 +242,9 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
 }
 
 Result<InputScript> InputScript::ParseText(std::string_view text, const std::string& fileName) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return Error{fileName + ": not valid JSON: " + e.what()};
-    }
-    return Parse(j, fileName);
+    auto j = Resources::ParseJson(text, fileName, "not valid JSON");
+    if (!j) return j.GetError();
+    return Parse(j.Value(), fileName);
 }
 
 Result<InputScript> InputScript::Load(const std::string& filePath) {
