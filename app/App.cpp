@@ -46,6 +46,7 @@ Result<void> App::OpenView() {
     WindowSettings settings;
     settings.width = _options.width;
     settings.height = _options.height;
+    settings.fitDisplay = !_options.sizeGiven;  // the default size fits the display it opens on
     auto view = GlView::Open(settings, _options.headless);
     if (!view) {
         if (_options.headless) return Error{"cannot take the screenshot: " + view.ErrorMessage()};
@@ -57,6 +58,8 @@ Result<void> App::OpenView() {
 }
 
 Result<void> App::Prepare() {
+    // Information lines (what loaded, what was picked up) are for whoever asks for them.
+    Log::SetConsoleLevel(_options.verbose ? LogLevel::Info : LogLevel::Warning);
     if (!_options.log.empty() && !Log::SetFile(_options.log))
         return Error{"cannot write the log file '" + _options.log + "'"};
 

@@ -2,22 +2,27 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace mn {
 
 const char* Options::Usage() {
-    return "usage: marionette [options]\n"
+    return "usage: marionette [options]   (an option's value may also follow '=': --frames=5)\n"
            "  --headless          no window: null renderer and audio, fixed frame time\n"
            "  --frames N          stop after N frames\n"
            "  --seed S            seed of the random source (default 1)\n"
-           "  --data-dir DIR      folder of stored settings and analytics\n"
+           "  --data-dir DIR      folder of stored settings and analytics (default: the\n"
+           "                      MARIONETTE_DATA_DIR environment variable, else\n"
+           "                      $XDG_DATA_HOME/marionette)\n"
            "  --assets DIR        resource root\n"
            "  --scene TEMPLATE    template to load as the scene (default Scenes/Main)\n"
            "  --input FILE        timed input events to play (JSON)\n"
            "  --record FILE       write every input event with its frame (JSON)\n"
            "  --ads none|simulated  advertisements unavailable or simulated\n"
            "  --ab GROUP[,GROUP]  A/B test groups of this player\n"
-           "  --log FILE          also write the log to FILE\n"
+           "  --log FILE          write the log to FILE, information lines included\n"
+           "  --verbose           show information lines on the console too (warnings and\n"
+           "                      errors are always shown)\n"
            "  --size WxH          window (or picture) size (default 540x1170)\n"
            "  --screenshot FILE   save the last frame as PNG (with --frames N: after frame N;\n"
            "                      headless: drawn off screen with OpenGL)\n"
@@ -26,7 +31,7 @@ const char* Options::Usage() {
            "  --bot-log           with --autoplay: log what the bot decides\n"
            "  --level N           store level N before starting (play a given level)\n"
            "  --dev-keys          development keys V, B, N, K\n"
-           "  --help              this text\n"
+           "  -h, --help          this text\n"
            "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
 }
 
@@ -39,11 +44,23 @@ static bool ParseInt(const char* s, int64_t& out) {
 Result<Options> Options::Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        // Every option with a value takes it as the next argument or after '=' (--frames=5).
+        std::string arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
         auto value = [&](std::string& out) -> Result<void> {
-            if (i + 1 >= argc) return Error{"option " + arg + " needs a value"};
-            out = argv[++i];
+            if (inlineValue) out = *inlineValue;
+            else if (i + 1 >= argc) return Error{"option " + arg + " needs a value"};
+            else out = argv[++i];
             if (out.empty()) return Error{"option " + arg + " needs a non-empty value"};
+            return {};
+        };
+        auto flag = [&](bool& out) -> Result<void> {
+            if (inlineValue) return Error{"option " + arg + " takes no value"};
+            out = true;
             return {};
         };
         auto number = [&](int64_t& out, int64_t min, int64_t max) -> Result<void> {
@@ -56,11 +73,12 @@ Result<Options> Options::Parse(int argc, char** argv) {
         };
         Result<void> r;
         int64_t n = 0;
-        if (arg == "--headless") o.headless = true;
-        else if (arg == "--dev-keys") o.devKeys = true;
-        else if (arg == "--autoplay") o.autoplay = true;
-        else if (arg == "--bot-log") o.botLog = true;
-        else if (arg == "--help" || arg == "-h") o.help = true;
+        if (arg == "--headless") r = flag(o.headless);
+        else if (arg == "--dev-keys") r = flag(o.devKeys);
+        else if (arg == "--autoplay") r = flag(o.autoplay);
+        else if (arg == "--bot-log") r = flag(o.botLog);
+        else if (arg == "--verbose") r = flag(o.verbose);
+        else if (arg == "--help" || arg == "-h") r = flag(o.help);
         else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }
         else if (arg == "--levels") { r = number(n, 1, 100000); o.levels = static_cast<int>(n); }
@@ -86,6 +104,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
                 r = Error{"option --size: expected WxH, e.g. 540x1170"};
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else {
             r = Error{"unknown option '" + arg + "'"};
         }

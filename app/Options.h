@@ -22,10 +22,14 @@ struct Options {
     std::string screenshot;
     int width = 540;
     int height = 1170;
+    /// --size was given: the window has that size even if the display is smaller.
+    bool sizeGiven = false;
     bool devKeys = false;
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;
+    /// Information lines on the console too (else only warnings and errors).
+    bool verbose = false;
     int startLevel = 0;  // > 0: stored as the level to play before the scene starts
     bool help = false;
 

@@ -9,6 +9,7 @@ namespace {
 
 struct LogState {
     LogLevel level = LogLevel::Info;
+    LogLevel consoleLevel = LogLevel::Info;
     Log::Sink sink;
     std::unique_ptr<std::ofstream> file;
 };
@@ -41,10 +42,13 @@ void Log::Write(LogLevel level, std::string_view line) {
         s.sink(level, line);
         return;
     }
+    if (level < s.consoleLevel) return;
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
 }
 
 void Log::SetLevel(LogLevel level) { State().level = level; }
+
+void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 
 bool Log::SetFile(const std::string& path) {
     LogState& s = State();

@@ -20,6 +20,9 @@ public:
 
     /// Lines below this level are dropped. Default: Info.
     static void SetLevel(LogLevel level);
+    /// Lines below this level are kept from the console (stderr) but still go to the file and
+    /// the sink. Default: Info; the program shows only warnings and errors unless asked.
+    static void SetConsoleLevel(LogLevel level);
     /// Also appends every line to this file; an empty path stops it. Returns false when it cannot open.
     static bool SetFile(const std::string& path);
     /// Replaces stderr output by a sink (tests); an empty sink restores stderr.

@@ -16,6 +16,14 @@ struct Window::Handles {
 
 Window::Window() : _sdl(std::make_unique<Handles>()), _translator(std::make_unique<SdlEventTranslator>()) {}
 
+WindowSize FitInside(int width, int height, int areaWidth, int areaHeight) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (areaWidth <= 0 || areaHeight <= 0 || (width <= areaWidth && height <= areaHeight)) return {width, height};
+    const double scale = std::min(double(areaWidth) / width, double(areaHeight) / height);
+    return {std::max(1, int(width * scale)), std::max(1, int(height * scale))};
+}
+
 Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     // Fingers are reported as fingers only, not also as a pretend mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -37,8 +45,15 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    WindowSize size{std::max(settings.width, 1), std::max(settings.height, 1)};
+    SDL_Rect usable{};
+    if (settings.fitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        // The usable area still holds the window's title bar and frame.
+        constexpr int FRAME = 48;
+        size = FitInside(size.width, size.height, usable.w - FRAME / 2, usable.h - FRAME);
+    }
     w->_sdl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       std::max(settings.width, 1), std::max(settings.height, 1), flags);
+                                       size.width, size.height, flags);
     if (!w->_sdl->window) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

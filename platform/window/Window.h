@@ -21,7 +21,17 @@ struct WindowSettings {
     bool vsync = true;
     /// A hidden window still draws and reads back (tests that must not pop up).
     bool hidden = false;
+    /// Shrinks the window, keeping its aspect, until it fits the display's usable area (the
+    /// screen less task bars and docks, less room for the title bar).
+    bool fitDisplay = false;
 };
+
+/// The largest size of the aspect of `width` x `height`, no larger than it, that fits inside
+/// `areaWidth` x `areaHeight` (at least 1 x 1; unchanged when the area is not positive).
+struct WindowSize {
+    int width, height;
+};
+WindowSize FitInside(int width, int height, int areaWidth, int areaHeight);
 
 /// A desktop window with an OpenGL 3.3 core context, through SDL. PumpEvents turns what the
 /// person does (quit, resize, mouse, fingers, keys) into WindowEvents for the input layer.

@@ -42,5 +42,40 @@ TEST(WindowTest, OpensUprightWithAContextAndPumpsItsEvents) {
     EXPECT_TRUE(window.TakeEvents().empty());
 }
 
+TEST(WindowTest, FitInsideKeepsTheAspectAndOnlyEverShrinks) {
+    struct Case {
+        int w, h, areaW, areaH, expectW, expectH;
+    } cases[] = {
+        {540, 1170, 1920, 1032, 476, 1032},  // a 1080-pixel display less its task bar
+        {540, 1170, 1280, 1400, 540, 1170},  // fits already: unchanged
+        {540, 1170, 300, 2000, 300, 650},    // too narrow
+        {540, 1170, 0, 0, 540, 1170},        // no area known
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.areaW) + "x" + std::to_string(c.areaH));
+        const WindowSize s = FitInside(c.w, c.h, c.areaW, c.areaH);
+        EXPECT_EQ(s.width, c.expectW);
+        EXPECT_EQ(s.height, c.expectH);
+    }
+}
+
+TEST(WindowTest, AFittedWindowLiesInsideTheDisplaysUsableArea) {
+    std::string why;
+    if (!test::EnsureDisplay(why)) GTEST_SKIP() << "no display for a window: " << why;
+    WindowSettings settings;
+    settings.vsync = false;
+    settings.hidden = true;
+    settings.width = 540;
+    settings.height = 4000;  // taller than any display
+    settings.fitDisplay = true;
+    auto opened = Window::Open(settings);
+    if (!opened) GTEST_SKIP() << opened.ErrorMessage();
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    Window& window = *opened.Value();
+    EXPECT_LE(window.height(), usable.h);
+    EXPECT_NEAR(double(window.width()) / window.height(), 540.0 / 4000, 0.01);
+}
+
 }  // namespace
 }  // namespace mn
