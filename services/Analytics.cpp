@@ -39,13 +39,14 @@ void Analytics::LevelStarted(int level) {
 
 void Analytics::LevelFinished(bool levelComplete, float score) {
     nlohmann::json event = {{"event", "level_end"}};
-    // An end without a start (a facade created mid-level) still records the outcome.
+    // An end without a start (a facade created mid-level) still records the outcome. A second
+    // end of the same level (a lost level skipped through a rewarded advertisement counts as
+    // won) is about that level too: the level stays until the next start.
     event["level"] = _level ? nlohmann::json(*_level) : nlohmann::json(nullptr);
     event["levelComplete"] = levelComplete;
     event["score"] = std::isfinite(score) ? nlohmann::json(score) : nlohmann::json(nullptr);
     if (_level) event["seconds"] = std::max(0.0f, Time::unscaledTime() - _startedAt);
     event["time"] = UtcNow();
-    _level.reset();
     Append(event.dump());
 }
 

@@ -56,6 +56,18 @@ TEST_F(ServicesFacadeTest, LevelStartsAndEndsAreAppendedAsJsonLines) {
     }
 }
 
+TEST_F(ServicesFacadeTest, ALostLevelSkippedThroughAnAdvertisementEndsAgainWithItsLevel) {
+    const std::string path = data / "analytics.jsonl";
+    ql->OnGameStarted(4);
+    ql->OnGameFinished(false);  // caught
+    ql->OnGameFinished(true);   // the lose screen's skip, watched to the reward
+    const auto lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2]["event"], "level_end");
+    EXPECT_EQ(lines[2]["level"], 4);
+    EXPECT_EQ(lines[2]["levelComplete"], true);
+}
+
 TEST_F(ServicesFacadeTest, AnalyticsThatCannotBeWrittenWarnOnceAndPlayGoesOn) {
     test::WriteFile(data / "blocker", "a file where the folder should be");
     services.config().dataFolder = data / "blocker";
