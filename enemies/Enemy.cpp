@@ -73,6 +73,9 @@ void Enemy::OnFirstFrame() {
     // Stands still until its step wakes it.
     if (AIEnemy* ai = _aiEnemy.Get()) ai->SetEnabled(false);
     if (MeshRenderer* body = _skinMeshRenderer.Get()) _baseMaterials = body->materials;
+    _glowPartMaterials.clear();
+    for (const auto& part : glowParts)
+        _glowPartMaterials.push_back(part.Alive() ? part->materials : std::vector<Material>{});
     ResetLookAt();
     if (LookAtConstraint* look = _lookAtConstraint.Get()) look->SetEnabled(false);
     if (isRunner)
@@ -143,6 +146,7 @@ void Enemy::StartControlled() {
     if (LookAtConstraint* look = _lookAtConstraint.Get()) look->SetEnabled(true);
     if (Animator* a = _animator.Get()) a->SetBool("Controlled", true);
     if (MeshRenderer* body = _skinMeshRenderer.Get()) body->materials = materials;
+    ShowGlow(true);
     _state = State::Controlled;
 }
 
@@ -152,6 +156,17 @@ void Enemy::EndControlled() {
     _state = State::Normal;
     if (Animator* a = _animator.Get()) a->SetBool("Controlled", false);
     if (MeshRenderer* body = _skinMeshRenderer.Get()) body->materials = _baseMaterials;
+    ShowGlow(false);
+}
+
+void Enemy::ShowGlow(bool on) {
+    if (materials.empty()) return;
+    for (size_t i = 0; i < glowParts.size() && i < _glowPartMaterials.size(); ++i) {
+        MeshRenderer* part = glowParts[i].Get();
+        if (!part) continue;
+        if (on) part->materials.assign(std::max<size_t>(1, _glowPartMaterials[i].size()), materials.front());
+        else part->materials = _glowPartMaterials[i];
+    }
 }
 
 void Enemy::Move(Vector3 localMovement) {
@@ -314,6 +329,7 @@ MN_REGISTER_TYPE(Enemy) {
         .Field("FxPopAlly", &Enemy::FxPopAlly)
         .Field("allys", &Enemy::allys)
         .Field("materials", &Enemy::materials)
+        .Field("glowParts", &Enemy::glowParts)
         .Field("lookPoint", &Enemy::lookPoint)
         .Field("ragdoll", &Enemy::ragdoll)
         .Field("mask", &Enemy::mask)

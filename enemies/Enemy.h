@@ -40,6 +40,9 @@ public:
     Ref<GameObject> FxPopAlly;
     std::vector<Ref<AllyIA>> allys;
     std::vector<Material> materials;
+    /// The body's other parts (head, limbs), which glow with the first of `materials` too while
+    /// the enemy is controlled, so the whole body shows it is taken over.
+    std::vector<Ref<MeshRenderer>> glowParts;
     Ref<Transform> lookPoint;
     Ref<GameObject> ragdoll;
     uint32_t mask = 0;
@@ -132,6 +135,9 @@ protected:
     Ref<WeaponsHolder> _weaponHolder;
     Ref<AIEnemy> _aiEnemy;
     std::vector<Material> _baseMaterials;
+    /// Each glow part's own materials, found on the first frame.
+    std::vector<std::vector<Material>> _glowPartMaterials;
+    void ShowGlow(bool on);
     float _controlledMoveSpeed = 5;
     bool _isGrounded = false;
     bool _canMove = true;

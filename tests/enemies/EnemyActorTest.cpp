@@ -4,6 +4,7 @@
 
 #include "enemies/AIEnemy.h"
 #include "platform/physics/Joint.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
@@ -34,6 +35,27 @@ TEST_F(EnemyActorTest, OneJumpPerThreeQuartersOfASecond) {
         EXPECT_GE(jumps[i] - jumps[i - 1], Enemy::JUMP_COOLDOWN - 1e-4f);
         EXPECT_LE(jumps[i] - jumps[i - 1], Enemy::JUMP_COOLDOWN + 2 * DT);
     }
+}
+
+TEST_F(EnemyActorTest, TakenOverTheWholeBodyGlowsAndGetsItsOwnColoursBackOnRelease) {
+    Enemy* e = SpawnEnemy({0, 0, 0});
+    ASSERT_NE(e, nullptr);
+    Frame();
+    ASSERT_FALSE(e->materials.empty());
+    const Color glow = e->materials.front().color;
+    std::vector<MeshRenderer*> body{e->bodyRenderer()};
+    for (const auto& part : e->glowParts) body.push_back(part.Get());
+    ASSERT_GE(body.size(), 6u) << "torso, head, arms and legs";
+    std::vector<Color> before;
+    for (MeshRenderer* r : body) {
+        ASSERT_NE(r, nullptr);
+        before.push_back(r->materials.front().color);
+        EXPECT_NE(before.back(), glow);
+    }
+    e->StartControlled();
+    for (MeshRenderer* r : body) EXPECT_EQ(r->materials.front().color, glow) << r->gameObject().name;
+    e->EndControlled();
+    for (size_t i = 0; i < body.size(); ++i) EXPECT_EQ(body[i]->materials.front().color, before[i]);
 }
 
 TEST_F(EnemyActorTest, GrowthCompoundsAndBlocksMovesButNotStops) {
