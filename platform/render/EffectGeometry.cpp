@@ -77,8 +77,18 @@ void Billboard(const CameraView& cam, Vector3 centre, float halfX, float halfY, 
 void AppendSprite(const SpriteRenderer& sprite, const CameraView& cam, std::vector<EffectVertex>& v,
                   std::vector<uint32_t>& idx) {
     const Vector3 scale = sprite.transform().lossyScale();
-    Billboard(cam, sprite.transform().position(), 0.5f * sprite.size * scale.x, 0.5f * sprite.size * scale.y,
-              sprite.color, SpriteRenderer::ShapeOf(sprite.sprite), v, idx);
+    const float halfX = 0.5f * sprite.size * scale.x, halfY = 0.5f * sprite.size * scale.y;
+    if (sprite.flat) {
+        const Transform& t = sprite.transform();
+        const Vector3 centre = t.position(), x = t.right() * halfX, y = t.forward() * halfY;
+        const auto shape = static_cast<float>(SpriteRenderer::ShapeOf(sprite.sprite));
+        const Color c = sprite.color;
+        Quad(v, idx, {{centre - x - y, c, 0, 0, shape}, {centre + x - y, c, 1, 0, shape},
+                      {centre + x + y, c, 1, 1, shape}, {centre - x + y, c, 0, 1, shape}});
+        return;
+    }
+    Billboard(cam, sprite.transform().position(), halfX, halfY, sprite.color, SpriteRenderer::ShapeOf(sprite.sprite),
+              v, idx);
 }
 
 void AppendParticles(const ParticleSystem& system, const CameraView& cam, std::vector<EffectVertex>& v,

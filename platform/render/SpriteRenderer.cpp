@@ -11,7 +11,8 @@ MN_REGISTER_TYPE(SpriteRenderer) {
     type.Base<Behaviour>()
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("size", &SpriteRenderer::size);
+        .Field("size", &SpriteRenderer::size)
+        .Field("flat", &SpriteRenderer::flat);
 }
 
 SpriteShape SpriteRenderer::ShapeOf(const std::string& name) {

@@ -18,6 +18,9 @@ public:
     std::string sprite;
     Color color = Color::White();
     float size = 1;
+    /// Lies in its object's x-z plane (a mark on the ground, a shadow) instead of facing the
+    /// camera: x across along the object's right axis, y along its forward axis.
+    bool flat = false;
 
     static SpriteShape ShapeOf(const std::string& spriteName);
 
