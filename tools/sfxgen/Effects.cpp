@@ -47,7 +47,10 @@ const std::vector<Recipe>& Recipes() {
     return recipes;
 }
 
-Result<void> WriteWhole(const std::filesystem::path& path, const std::string& bytes) {
+}  // namespace
+
+Result<void> WriteWhole(const std::string& pathText, const std::string& bytes) {
+    const std::filesystem::path path = pathText;
     // Write beside the target and rename over it: a game or test reading the folder while
     // another build regenerates it sees either the old file or the new one, never a torn one.
     std::filesystem::path temporary = path;
@@ -67,8 +70,6 @@ Result<void> WriteWhole(const std::filesystem::path& path, const std::string& by
     }
     return {};
 }
-
-}  // namespace
 
 const std::vector<std::string>& EffectNames() {
     static const std::vector<std::string> names = [] {
@@ -96,7 +97,7 @@ Result<std::vector<std::string>> WriteEffects(const std::string& folder) {
         auto clip = MakeEffect(name);
         if (!clip) return clip.GetError();
         const std::filesystem::path path = std::filesystem::path(folder) / (name + ".wav");
-        auto saved = WriteWhole(path, clip->ToWavBytes());
+        auto saved = WriteWhole(path.string(), clip->ToWavBytes());
         if (!saved) return saved.GetError();
         written.push_back(path.string());
     }

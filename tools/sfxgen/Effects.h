@@ -20,4 +20,7 @@ Result<AudioClip> MakeEffect(const std::string& name);
 /// Returns the paths written; the error names the file or folder that failed.
 Result<std::vector<std::string>> WriteEffects(const std::string& folder);
 
+/// Writes `bytes` as the file `path`, beside it first and then renamed over it.
+Result<void> WriteWhole(const std::string& path, const std::string& bytes);
+
 }  // namespace mn::sfx
