@@ -32,6 +32,7 @@ TEST(OptionsTest, EveryOptionWithAValueTakesItNextOrAfterAnEqualsSign) {
         {{"--record", "r.json"}, {"--record=r.json"}}, {{"--ads", "none"}, {"--ads=none"}},
         {{"--ab", "A,B"}, {"--ab=A,B"}},             {{"--log", "l.txt"}, {"--log=l.txt"}},
         {{"--size", "300x600"}, {"--size=300x600"}}, {{"--screenshot", "s.png"}, {"--screenshot=s.png"}},
+        {{"--bot-bonuses", "decline"}, {"--bot-bonuses=decline"}}, {{"--bonus", "Bear:3"}, {"--bonus=Bear:3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.joined[0]);
@@ -53,6 +54,8 @@ TEST(OptionsTest, EveryOptionWithAValueTakesItNextOrAfterAnEqualsSign) {
         EXPECT_EQ(a->width, b->width);
         EXPECT_EQ(a->sizeGiven, b->sizeGiven);
         EXPECT_EQ(a->screenshot, b->screenshot);
+        EXPECT_EQ(a->botTakesBonuses, b->botTakesBonuses);
+        EXPECT_EQ(a->bonuses, b->bonuses);
     }
     EXPECT_EQ(ParseArgs({"--frames=5"})->frames, 5);
     // A value that itself holds '=' keeps it.
