@@ -5,6 +5,8 @@
 //   Home  - the home screen over the first level, after 30 frames.
 //   Play  - the first level in play: Play pressed at frame 5, 200 frames run.
 //   Level - level N (the argument) in play after 200 frames: more enemies and objects.
+// On a busy machine run it with LP_NUM_THREADS=0: Mesa then draws on the calling thread, and
+// the CPU time column is the whole cost of the frame, whatever else the machine is doing.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
