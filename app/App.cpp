@@ -170,8 +170,14 @@ int App::RunHeadless() {
         if (_view) {
             _view->Attach(*_scene);
             _scene->Service<RenderWorld>().Render();
+            // The picture is read, then OpenGL lets go of its memory before the file is written.
+            const Picture picture = _view->ReadPicture();
+            _scene->Service<RenderWorld>().SetRenderer(nullptr);
+            _view.reset();
+            saved = SavePicture(picture);
+        } else {
+            saved = SaveRequestedScreenshot();
         }
-        saved = SaveRequestedScreenshot();
     }
     PrintSummary();
     const int code = ExitCode(saved);
@@ -185,6 +191,19 @@ int App::ExitCode(bool screenshotSaved) const {
         (!_bot->allWon() || static_cast<int>(_bot->results().size()) < _options.levels))
         return 1;
     return 0;
+}
+
+bool App::SavePicture(const Picture& picture) {
+    if (picture.empty()) {
+        std::fprintf(stderr, "marionette: %s: no OpenGL picture to save\n", _options.screenshot.c_str());
+        return false;
+    }
+    if (auto r = picture.SavePng(_options.screenshot); !r) {
+        std::fprintf(stderr, "marionette: %s\n", r.ErrorMessage().c_str());
+        return false;
+    }
+    Log::Info("screenshot: " + _options.screenshot);
+    return true;
 }
 
 bool App::SaveRequestedScreenshot() {
