@@ -62,10 +62,10 @@ void MenuHome::ShowNotice(const std::string& text) {
         if (!scene) return;
         GameObject* o = scene->CreateObject("Notice", &gameObject());
         auto* rect = o->AddComponent<UIRect>();
-        rect->anchorMin = {0.05f, 0.62f};
-        rect->anchorMax = {0.95f, 0.72f};
+        rect->anchorMin = {0.05f, 0.44f};
+        rect->anchorMax = {0.95f, 0.54f};
         auto* t = o->AddComponent<Text>();
-        t->fontSize = 34;
+        t->fontSize = 52;
         t->color = Color(1, 0.85f, 0.3f, 1);
         _notice = Ref<Text>(t);
     }
