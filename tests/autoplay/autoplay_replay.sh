@@ -7,7 +7,7 @@ game="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-line='^level [0-9]+ \(Map[0-9]+\): (won|lost) in [0-9]+\.[0-9] s, [0-9]+ enemies$'
+line='^level [0-9]+ \(Map[0-9]+\): (won|lost) in [0-9]+\.[0-9] s, [0-9]+ enemies(, bonuses: [A-Za-z]+(,[A-Za-z]+)*)?$'
 
 out=$("$game" --headless --autoplay --levels 10 --data-dir "$work/ten") || fail "a level of ten was lost: $out"
 echo "$out"
@@ -54,6 +54,7 @@ record() {
   grep -q '^digest: [0-9a-f]\{16\}$' <<<"$replayed" || fail "$name: no digest line"
 }
 record first-two 2
-# Explosives going off, walls breaking, bodies thrown and drowned: physics replays as well.
-record explosives 1 --level 6
+# Explosives going off, walls breaking, bodies thrown and drowned: physics replays as well
+# (the level itself, without bonuses).
+record explosives 1 --level 6 --bot-bonuses decline
 echo "autoplay and replay: ok"
