@@ -65,6 +65,7 @@ private:
     std::unique_ptr<GlView> _view;
     std::unique_ptr<Scene> _scene;
     bool _shutDown = false;
+    bool _progressLost = false;  ///< the last save of the stored settings failed
     /// Jumps the player commanded in this run (for the summary).
     int _jumps = 0;
     AutoplayBot* _bot = nullptr;
