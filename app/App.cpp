@@ -46,6 +46,7 @@ Result<void> App::OpenView() {
     WindowSettings settings;
     settings.width = _options.width;
     settings.height = _options.height;
+    settings.gles = _options.gles;
     auto view = GlView::Open(settings, _options.headless);
     if (!view) {
         if (_options.headless) return Error{"cannot take the screenshot: " + view.ErrorMessage()};

@@ -21,6 +21,7 @@ const char* Options::Usage() {
            "  --size WxH          window (or picture) size (default 540x1170)\n"
            "  --screenshot FILE   save the last frame as PNG (with --frames N: after frame N;\n"
            "                      headless: drawn off screen with OpenGL)\n"
+           "  --gles              draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
            "  --autoplay          the game plays itself\n"
            "  --levels N          with --autoplay: play N levels, then stop\n"
            "  --bot-log           with --autoplay: log what the bot decides\n"
@@ -58,6 +59,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
         int64_t n = 0;
         if (arg == "--headless") o.headless = true;
         else if (arg == "--dev-keys") o.devKeys = true;
+        else if (arg == "--gles") o.gles = true;
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--bot-log") o.botLog = true;
         else if (arg == "--help" || arg == "-h") o.help = true;

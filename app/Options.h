@@ -23,6 +23,8 @@ struct Options {
     int width = 540;
     int height = 1170;
     bool devKeys = false;
+    /// Draw with OpenGL ES 3.0, as on a phone, instead of OpenGL 3.3 core.
+    bool gles = false;
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;

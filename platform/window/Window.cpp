@@ -25,8 +25,9 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
         return Error{std::string("window: no display to open a window on (") + SDL_GetError() + ")"};
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -47,7 +48,8 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     }
     w->_sdl->context = SDL_GL_CreateContext(w->_sdl->window);
     if (!w->_sdl->context)
-        return Error{std::string("window: the display offers no OpenGL 3.3 core context (") + SDL_GetError() + ")"};
+        return Error{std::string("window: the display offers no ") +
+                     (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() + ")"};
     SDL_GL_MakeCurrent(w->_sdl->window, w->_sdl->context);
     if (settings.vsync) SDL_GL_SetSwapInterval(1);
     else SDL_GL_SetSwapInterval(0);

@@ -21,14 +21,16 @@ struct WindowSettings {
     bool vsync = true;
     /// A hidden window still draws and reads back (tests that must not pop up).
     bool hidden = false;
+    /// An OpenGL ES 3.0 context (what phones have) instead of OpenGL 3.3 core.
+    bool gles = false;
 };
 
-/// A desktop window with an OpenGL 3.3 core context, through SDL. PumpEvents turns what the
+/// A desktop window with an OpenGL 3.3 core (or ES 3.0) context, through SDL. PumpEvents turns what the
 /// person does (quit, resize, mouse, fingers, keys) into WindowEvents for the input layer.
 class Window : public GlSurface {
 public:
     /// Opens the window and makes its context current. Fails with the reason when there is
-    /// no display or the display offers no OpenGL 3.3 core context.
+    /// no display or the display offers no such context.
     static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings = {});
     ~Window() override;
     Window(const Window&) = delete;
