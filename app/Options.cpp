@@ -28,7 +28,13 @@ const char* Options::Usage() {
            "  --level N           store level N before starting (play a given level)\n"
            "  --dev-keys          development keys V, B, N, K\n"
            "  --help              this text\n"
-           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
+           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n"
+           "controls: drag (mouse or finger) aims the laser; the gamepad's buttons can be touched, or\n"
+           "  keys:       W A S D or arrows walk, Space jump (1st action), Q E R F G the 2nd to 6th\n"
+           "              action (or 1-6), C the extra action\n"
+           "  controller: left stick or D-pad walks, right stick aims, A B X Y the 1st to 4th action,\n"
+           "              LB RB the 5th and 6th, right trigger the extra action\n"
+           "  the buttons then show the key or controller button that presses them\n";
 }
 
 static bool ParseInt(const char* s, int64_t& out) {

@@ -139,6 +139,14 @@ void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
         case WindowEventType::KeyUp:
             if (e.character) input.QueueKey(e.character, false);
             return;
+        case WindowEventType::ControllerAdded: input.controller().QueueConnected(true); return;
+        case WindowEventType::ControllerRemoved: input.controller().QueueConnected(false); return;
+        case WindowEventType::ControllerButtonDown:
+        case WindowEventType::ControllerButtonUp:
+            input.controller().QueueButton(ControllerButton(e.button),
+                                           e.type == WindowEventType::ControllerButtonDown);
+            return;
+        case WindowEventType::ControllerAxis: input.controller().QueueAxis(ControllerAxis(e.axis), e.value); return;
         default: return;  // mouse events come as touch 0 too
     }
 }

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/window/SdlEvents.h"
 
@@ -12,6 +13,8 @@ namespace mn {
 struct Window::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool controllers = false;  // the controller subsystem is up
+    std::vector<SDL_GameController*> open;
 };
 
 Window::Window() : _sdl(std::make_unique<Handles>()), _translator(std::make_unique<SdlEventTranslator>()) {}
@@ -54,10 +57,15 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     if (settings.vsync) SDL_GL_SetSwapInterval(1);
     else SDL_GL_SetSwapInterval(0);
     w->RefreshSize();
+    // Controllers are a bonus: without them the keyboard, the mouse and touches still play.
+    // SDL reports the ones already plugged in as added, on the first pump.
+    w->_sdl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
 }
 
 Window::~Window() {
+    for (SDL_GameController* c : _sdl->open) SDL_GameControllerClose(c);
+    if (_sdl->controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
     if (_sdl->window) {
         SDL_DestroyWindow(_sdl->window);
@@ -83,6 +91,29 @@ void Window::Present() { SDL_GL_SwapWindow(_sdl->window); }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_sdl->window, title.c_str()); }
 
+void Window::ControllerPlugged(bool added, int which) {
+    WindowEvent out;
+    if (added) {
+        SDL_GameController* c = SDL_GameControllerOpen(which);
+        if (!c) return;
+        _sdl->open.push_back(c);
+        out.type = WindowEventType::ControllerAdded;
+        _queue.Push(out);
+        return;
+    }
+    auto& open = _sdl->open;
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != which) continue;
+        SDL_GameControllerClose(*it);
+        open.erase(it);
+        if (open.empty()) {
+            out.type = WindowEventType::ControllerRemoved;
+            _queue.Push(out);
+        }
+        return;
+    }
+}
+
 void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -96,6 +127,10 @@ void Window::PumpEvents() {
                 r.height = _pixelHeight;
                 _queue.Push(r);
             }
+            continue;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            ControllerPlugged(e.type == SDL_CONTROLLERDEVICEADDED, e.cdevice.which);
             continue;
         }
         const size_t before = _queue.size();

@@ -25,8 +25,9 @@ struct WindowSettings {
     bool gles = false;
 };
 
-/// A desktop window with an OpenGL 3.3 core (or ES 3.0) context, through SDL. PumpEvents turns what the
-/// person does (quit, resize, mouse, fingers, keys) into WindowEvents for the input layer.
+/// A desktop window with an OpenGL 3.3 core (or ES 3.0) context, through SDL. PumpEvents turns
+/// what the person and the system do (quit, resize, mouse, fingers, keys, game controllers,
+/// focus and the app lifecycle) into WindowEvents for the input layer.
 class Window : public GlSurface {
 public:
     /// Opens the window and makes its context current. Fails with the reason when there is
@@ -54,6 +55,9 @@ public:
 private:
     Window();
     void RefreshSize();
+    /// Opens a controller plugged in, closes one taken away.
+    /// `which`: the device index of one added, the instance id of one removed (SDL's numbers).
+    void ControllerPlugged(bool added, int which);
 
     struct Handles;
     std::unique_ptr<Handles> _sdl;
