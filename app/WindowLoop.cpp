@@ -13,6 +13,7 @@
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIRenderer.h"
 #include "services/QLManager.h"
 #include "services/ServicesConfig.h"
@@ -21,16 +22,18 @@ namespace mn {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 /// Frames shorter than this wait for the rest (a display that does not wait for its refresh).
 constexpr auto SHORTEST_FRAME = std::chrono::microseconds(4000);
+/// A held game is still drawn (a window must answer its compositor), but slowly.
+constexpr auto HELD_FRAME = std::chrono::milliseconds(50);
+
+}  // namespace
 
 /// Puts the SDL sound and haptic devices in for the loop, and the null ones back afterwards,
 /// before the effect clips that voices point at are gone.
-class FeedbackDevices {
+class WindowLoop::Devices {
 public:
-    FeedbackDevices() {
+    Devices() {
         if (auto audio = SdlAudio::Open()) {
             Log::Info("audio: " + std::to_string(audio.Value()->sampleRate()) + " Hz stereo");
             Audio::SetDevice(std::move(audio.Value()));
@@ -39,17 +42,24 @@ public:
         }
         if (auto haptics = SdlHaptics::Open()) Haptics::SetDevice(std::move(haptics.Value()));
     }
-    ~FeedbackDevices() {
+    ~Devices() {
         Audio::SetDevice(nullptr);
         Haptics::SetDevice(nullptr);
     }
 };
 
-}  // namespace
+WindowLoop::WindowLoop(App& app, GlView& view) : _app(app), _view(view) {}
+WindowLoop::~WindowLoop() = default;
 
 int WindowLoop::Run() {
+    Begin();
+    while (Step()) {
+    }
+    return Finish();
+}
+
+void WindowLoop::Begin() {
     Scene& scene = _app.scene();
-    InputSystem& input = scene.Service<InputSystem>();
     RenderWorld& world = scene.Service<RenderWorld>();
     // The read-out times the interface too: one mark before it is drawn, the read-out after.
     world.AddOverlay([this](Renderer&) { _meter.MarkSceneDrawn(); });
@@ -57,47 +67,102 @@ int WindowLoop::Run() {
     world.AddOverlay([this](Renderer& r) {
         if (UIRenderer* ui = _view.ui()) _meter.Draw(r, *ui);
     });
-    input.SetScreenSize(float(_view.width()), float(_view.height()));
-    FeedbackDevices devices;
+    scene.Service<InputSystem>().SetScreenSize(float(_view.width()), float(_view.height()));
+    _devices = std::make_unique<Devices>();
+    _last = Clock::now();
+    _first = true;
+}
 
-    const int64_t frames = _app.options().frames;
-    Clock::time_point last = Clock::now();
-    bool first = true;
-    bool saved = true;
-    for (int64_t frame = 0; !_quit; ++frame) {
-        const Clock::time_point start = Clock::now();
-        _meter.BeginFrame();
-        Window& window = *_view.window();
-        window.PumpEvents();
-        for (const WindowEvent& e : window.TakeEvents()) Deliver(e, input);
-        if (_quit) break;
-
-        const float real = std::chrono::duration<float>(start - last).count();
-        const float dt = first ? 1.0f / 60 : std::clamp(real, 0.0f, MAX_FRAME);
-        first = false;
-        last = start;
-        scene.RunFrame(dt);
-        _meter.EndFrame(_view.renderer());
-
-        if (_screenshotWanted) SaveNumberedScreenshot();
-        _screenshotWanted = false;
-        if ((frames >= 0 && frame + 1 >= frames) || _app.AutoplayDone()) {
-            saved = _app.SaveRequestedScreenshot();
-            break;
-        }
+bool WindowLoop::Step() {
+    Scene& scene = _app.scene();
+    InputSystem& input = scene.Service<InputSystem>();
+    const Clock::time_point start = Clock::now();
+    _meter.BeginFrame();
+    Window& window = *_view.window();
+    if (_hidden) window.WaitEvents(HIDDEN_WAIT_MS);
+    else window.PumpEvents();
+    for (const WindowEvent& e : window.TakeEvents()) Deliver(e, input);
+    if (_quit) return false;
+    if (_hidden) return true;
+    if (_held) {
+        // Time stands still: the picture is drawn again as it was, and nothing moves.
+        scene.Service<RenderWorld>().Render();
+        ++_framesDrawn;
         _view.Present();
-        const auto spent = Clock::now() - start;
-        if (spent < SHORTEST_FRAME) std::this_thread::sleep_for(SHORTEST_FRAME - spent);
+        std::this_thread::sleep_for(HELD_FRAME);
+        return true;
     }
+
+    const float real = std::chrono::duration<float>(start - _last).count();
+    const float dt = _first ? 1.0f / 60 : std::clamp(real, 0.0f, MAX_FRAME);
+    _first = false;
+    _last = start;
+    scene.RunFrame(dt);
+    ++_framesRun;
+    ++_framesDrawn;
+    _meter.EndFrame(_view.renderer());
+
+    if (_screenshotWanted) SaveNumberedScreenshot();
+    _screenshotWanted = false;
+    const int64_t frames = _app.options().frames;
+    if ((frames >= 0 && _framesRun >= frames) || _app.AutoplayDone()) {
+        _saved = _app.SaveRequestedScreenshot();
+        return false;
+    }
+    _view.Present();
+    const auto spent = Clock::now() - start;
+    if (spent < SHORTEST_FRAME) std::this_thread::sleep_for(SHORTEST_FRAME - spent);
+    return true;
+}
+
+int WindowLoop::Finish() {
     // Closed by hand: what was shown last is drawn once more (a shown frame's buffer is gone).
     if (_quit && !_app.options().screenshot.empty()) {
-        world.Render();
-        saved = _app.SaveRequestedScreenshot();
+        _app.scene().Service<RenderWorld>().Render();
+        _saved = _app.SaveRequestedScreenshot();
     }
     _app.PrintSummary();
-    const int code = _app.ExitCode(saved);
+    const int code = _app.ExitCode(_saved);
     _app.Shutdown();
+    _devices.reset();
     return code;
+}
+
+void WindowLoop::Suspend(bool hide) {
+    PausePlay();
+    SaveStore();
+    if (hide && !_hidden) {
+        _hidden = true;
+        Audio::Device().SetPaused(true);
+        Log::Info("hidden: play paused, settings saved");
+    }
+}
+
+void WindowLoop::Resume(bool focused) {
+    if (_hidden) {
+        _hidden = false;
+        Audio::Device().SetPaused(false);
+        Log::Info("shown again");
+    }
+    if (focused) ResumePlay();
+}
+
+void WindowLoop::PausePlay() {
+    if (_held) return;
+    _held = true;
+    // The touches and keys held when the game went away will never lift: lift them now.
+    _app.scene().Service<InputSystem>().CancelAllPointers();
+}
+
+void WindowLoop::ResumePlay() {
+    if (!_held) return;
+    _held = false;
+    // The time spent away is not game time.
+    _first = true;
+}
+
+void WindowLoop::SaveStore() {
+    if (auto r = SettingsStore::Current().Save(); !r) Log::Error(r.ErrorMessage());
 }
 
 void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
@@ -107,6 +172,20 @@ void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
             _view.Resize(e.width, e.height);
             input.SetScreenSize(float(e.width), float(e.height));
             return;
+        case WindowEventType::WillEnterBackground:
+        case WindowEventType::DidEnterBackground:
+        case WindowEventType::Minimized: Suspend(true); return;
+        case WindowEventType::FocusLost:
+        case WindowEventType::LowMemory: Suspend(false); return;
+        case WindowEventType::Terminating:
+            // The system ends the game: what it has is saved now, then the loop ends as if closed.
+            Suspend(true);
+            _quit = true;
+            return;
+        case WindowEventType::WillEnterForeground:
+        case WindowEventType::Restored: Resume(false); return;
+        case WindowEventType::DidEnterForeground:
+        case WindowEventType::FocusGained: Resume(true); return;
         case WindowEventType::TouchDown:
         case WindowEventType::TouchMove:
         case WindowEventType::TouchUp: {

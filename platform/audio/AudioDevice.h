@@ -16,6 +16,12 @@ public:
     virtual void StopAll() = 0;
     /// Voices still sounding.
     virtual int VoiceCount() const = 0;
+    /// Holds the output (the game is hidden) or lets it go on where it stopped.
+    virtual void SetPaused(bool paused) { _paused = paused; }
+    bool IsPaused() const { return _paused; }
+
+protected:
+    bool _paused = false;
 };
 
 /// The process-wide audio device the game plays through.

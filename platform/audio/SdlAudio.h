@@ -21,6 +21,8 @@ public:
     void Play(const AudioClip& clip, float volume, float pitch) override { _mixer.Play(clip, volume, pitch); }
     void StopAll() override { _mixer.StopAll(); }
     int VoiceCount() const override { return _mixer.VoiceCount(); }
+    /// Stops and restarts the device's callback: a held device takes no time and no battery.
+    void SetPaused(bool paused) override;
 
     int sampleRate() const { return _mixer.sampleRate(); }
 

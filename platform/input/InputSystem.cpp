@@ -21,6 +21,12 @@ void InputSystem::QueueTouch(const Touch& touch) { _touches.push_back(touch); }
 
 void InputSystem::QueueKey(char key, bool down) { _keyboard.Queue(key, down); }
 
+void InputSystem::CancelAllPointers() {
+    _touches.clear();
+    _ui.CancelAllPointers();
+    _pan.CancelAll();
+}
+
 void InputSystem::TapKey(char key) {
     _keyboard.Queue(key, true);
     _keyboard.Queue(key, false);

@@ -30,6 +30,9 @@ public:
 
     void QueueTouch(const Touch& touch);
     void QueueKey(char key, bool down);
+    /// Lifts every finger and widget press now, without clicks (the game lost the focus, so
+    /// their lifts will never come); touches still queued are dropped.
+    void CancelAllPointers();
     /// A press and release within one frame.
     void TapKey(char key);
 

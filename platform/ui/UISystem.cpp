@@ -142,6 +142,13 @@ bool UISystem::PointerUp(int pointerId, Vector2 pos) { return Release(pointerId,
 
 bool UISystem::PointerCancel(int pointerId) { return Release(pointerId, nullptr); }
 
+void UISystem::CancelAllPointers() {
+    // A button's listener may press again; what was down when this began is what lifts.
+    std::vector<int> ids;
+    for (const Press& p : _presses) ids.push_back(p.pointerId);
+    for (int id : ids) Release(id, nullptr);
+}
+
 bool UISystem::Release(int pointerId, const Vector2* liftedAt) {
     auto it = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.pointerId == pointerId; });
     if (it == _presses.end()) return false;

@@ -52,6 +52,8 @@ public:
     bool PointerUp(int pointerId, Vector2 pos);
     /// A pointer was taken away (the window lost it): pointer-up, never a click.
     bool PointerCancel(int pointerId);
+    /// Every pointer is taken away (the game lost the focus), as PointerCancel of each.
+    void CancelAllPointers();
     bool Owns(int pointerId) const;
     size_t pointerCount() const { return _presses.size(); }
 

@@ -114,6 +114,12 @@ void Window::ControllerPlugged(bool added, int which) {
     }
 }
 
+void Window::WaitEvents(int milliseconds) {
+    // Without an event to fill, SDL only waits: what came stays queued for PumpEvents.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+    PumpEvents();
+}
+
 void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

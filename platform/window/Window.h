@@ -45,6 +45,9 @@ public:
 
     /// Reads every pending SDL event into the queue.
     void PumpEvents();
+    /// Waits up to `milliseconds` for an event (a hidden game has nothing else to do), then
+    /// reads every pending one.
+    void WaitEvents(int milliseconds);
     /// Every event pumped so far, oldest first.
     std::vector<WindowEvent> TakeEvents() { return _queue.Take(); }
     WindowEventQueue& events() { return _queue; }
