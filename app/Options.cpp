@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace mn {
 
@@ -19,6 +20,8 @@ const char* Options::Usage() {
            "  --ab GROUP[,GROUP]  A/B test groups of this player\n"
            "  --log FILE          also write the log to FILE\n"
            "  --size WxH          window (or picture) size (default 540x1170)\n"
+           "  --safe-area T,R,B,L screen margins in pixels (top, right, bottom, left) that a notch,\n"
+           "                      rounded corners or a home bar cover: no button goes there\n"
            "  --screenshot FILE   save the last frame as PNG (with --frames N: after frame N;\n"
            "                      headless: drawn off screen with OpenGL)\n"
            "  --gles              draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
@@ -94,6 +97,24 @@ Result<Options> Options::Parse(int argc, char** argv) {
                 r = Error{"option --size: expected WxH, e.g. 540x1170"};
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (arg == "--safe-area") {
+            std::string text;
+            r = value(text);
+            int64_t m[4] = {};
+            std::vector<std::string> parts;
+            for (size_t start = 0;;) {
+                const size_t comma = text.find(',', start);
+                parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            int count = 0;
+            for (size_t i = 0; i < parts.size() && i < 4; ++i)
+                if (ParseInt(parts[i].c_str(), m[i]) && m[i] >= 0 && m[i] <= 8192) ++count;
+            if (r && (parts.size() != 4 || count != 4))
+                r = Error{"option --safe-area: expected four margins in pixels from 0 to 8192, top,right,bottom,left, "
+                          "e.g. 90,0,0,0"};
+            o.safeArea = {float(m[0]), float(m[1]), float(m[2]), float(m[3])};
         } else {
             r = Error{"unknown option '" + arg + "'"};
         }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/base/Result.h"
+#include "platform/ui/Rect.h"
 
 namespace mn {
 
@@ -25,6 +26,8 @@ struct Options {
     bool devKeys = false;
     /// Draw with OpenGL ES 3.0, as on a phone, instead of OpenGL 3.3 core.
     bool gles = false;
+    /// Margins of the screen, in pixels, that the system covers (--safe-area T,R,B,L).
+    ScreenInsets safeArea;
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;

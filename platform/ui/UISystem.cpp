@@ -54,6 +54,25 @@ void UISystem::SetScreenSize(float width, float height) {
     _height = height;
 }
 
+Rect UISystem::SafeRect() const {
+    const auto margin = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    float left = margin(_insets.left), right = margin(_insets.right);
+    float top = margin(_insets.top), bottom = margin(_insets.bottom);
+    // Margins that leave too little of the screen shrink together, keeping their proportions.
+    const float maxShare = 0.9f;
+    if (left + right > _width * maxShare) {
+        const float k = _width * maxShare / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > _height * maxShare) {
+        const float k = _height * maxShare / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    return {left, bottom, _width - left - right, _height - top - bottom};
+}
+
 void UISystem::AddCanvas(const Canvas& canvas) {
     const ObjectId id = canvas.Id();
     if (std::find(_canvases.begin(), _canvases.end(), id) == _canvases.end()) _canvases.push_back(id);
@@ -84,7 +103,7 @@ void UISystem::ForEachWidget(const std::function<void(Graphic&, const Rect&)>& v
     // Canvases register when created; forget the ones that are gone.
     std::erase_if(_canvases, [](ObjectId id) { return Object::Find(id) == nullptr; });
     for (Canvas* canvas : Canvases())
-        VisitTree(canvas->gameObject(), CanvasLayout(*canvas, _width, _height), visit);
+        VisitTree(canvas->gameObject(), CanvasLayout(*canvas, SafeRect()), visit);
 }
 
 Graphic* UISystem::WidgetAt(Vector2 pos) const {

@@ -25,6 +25,14 @@ public:
     void SetScreenSize(float width, float height);
     float screenWidth() const { return _width; }
     float screenHeight() const { return _height; }
+    /// The screen's margins that the system covers. Every canvas is laid out in what is left,
+    /// so no widget lies under a notch or a rounded corner. Margins that are negative or not
+    /// numbers count as 0; together they never take more than 90% of the screen's width or
+    /// height (a margin larger than the screen is a mistake, not a screen).
+    void SetSafeArea(const ScreenInsets& insets) { _insets = insets; }
+    const ScreenInsets& safeArea() const { return _insets; }
+    /// The part of the screen the canvases are laid out in.
+    Rect SafeRect() const;
 
     /// Visits every active, enabled graphic of every active canvas with its screen rectangle,
     /// back to front (the drawing order): canvases by sort order then scene order, and inside
@@ -72,6 +80,7 @@ private:
     Scene& _scene;
     float _width = 1242;
     float _height = 2688;
+    ScreenInsets _insets;
     mutable std::vector<ObjectId> _canvases;  // pruned of dead canvases while visiting
     std::vector<Press> _presses;
 };
