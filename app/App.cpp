@@ -139,14 +139,18 @@ int App::RunHeadless() {
     const int64_t frames = _options.frames >= 0 ? _options.frames
                            : untilPlayed ? _options.levels * AUTOPLAY_SECONDS_PER_LEVEL * 60
                                          : DEFAULT_HEADLESS_FRAMES;
-    if (_view) _view->Attach(*_scene);  // drawn off screen for the screenshot
+    // Nobody sees the frames played: they are not drawn. The one picture saved is drawn off
+    // screen after the last of them, from the same state its render moment would have drawn.
     for (int64_t f = 0; f < frames && !(untilPlayed && AutoplayDone()); ++f) _scene->RunFrame(HEADLESS_FRAME);
     if (untilPlayed && !AutoplayDone())
         std::fprintf(stderr, "marionette: autoplay stopped after %lld frames with %zu of %d levels played\n",
                      static_cast<long long>(frames), _bot->results().size(), _options.levels);
     bool saved = true;
     if (!_options.screenshot.empty()) {
-        if (frames == 0) _scene->Service<RenderWorld>().Render();  // the picture of the start
+        if (_view) {
+            _view->Attach(*_scene);
+            _scene->Service<RenderWorld>().Render();
+        }
         saved = SaveRequestedScreenshot();
     }
     PrintSummary();

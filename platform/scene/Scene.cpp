@@ -38,6 +38,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     } else {
         _roots.push_back(std::move(object));
     }
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 
@@ -51,6 +52,7 @@ GameObject* Scene::CreatePrototypeChild(GameObject& parent, const std::string& n
     GameObject* raw = object.get();
     raw->_parent = &parent;
     parent._children.push_back(std::move(object));
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 
@@ -60,6 +62,7 @@ GameObject* Scene::AdoptPrototype(GameObject& parent, std::unique_ptr<GameObject
     raw->_parent = &parent;
     raw->transform().MarkStale();
     parent._children.push_back(std::move(child));
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 
@@ -129,6 +132,7 @@ std::unique_ptr<GameObject> Scene::ClonePrototype(const GameObject& original) {
     RefRemap remap;
     std::vector<Component*> made;
     auto copy = CloneTree(original, nullptr, true, remap, made);
+    copy->RefreshActiveInHierarchy();
     RemapAll(made, remap);
     return copy;
 }
@@ -150,6 +154,7 @@ GameObject* Scene::CloneInto(const GameObject& original, GameObject* parent, con
     } else {
         _roots.push_back(std::move(copy));
     }
+    raw->RefreshActiveInHierarchy();
     if (placement) raw->transform().SetPositionAndRotation(placement->position, placement->rotation);
     if (raw->activeInHierarchy()) ActivateTree(*raw);
     return raw;

@@ -151,6 +151,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     self._parent = target;
     if (target) target->_children.push_back(std::move(owned));
     else self.scene()->_roots.push_back(std::move(owned));
+    self.RefreshActiveInHierarchy();
 
     if (keepWorld) {
         SetPosition(worldPos);

@@ -132,5 +132,34 @@ TEST_F(ProgressionTest, SpecialGamepadNeedsAWatchedAdvertisementOnceUnlessInTheT
     EXPECT_TRUE(ql.adsManager.IsVisible());
 }
 
+
+// Tables a designer may get wrong: the unlock screen must still offer its Next button.
+TEST_F(ProgressionTest, TheUnlockScreenAlwaysOffersAWayOn) {
+    struct Case {
+        const char* what;
+        std::vector<UnlockManager::Data> table;
+        bool dropPicture;
+    };
+    const Case cases[] = {
+        {"no picture to fill", {{"a", 3, false, false, 2}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SettingsStore::Current().SetInt("LEVEL1", 2);
+        Start();
+        unlocks().buttons = c.table;
+        if (c.dropPicture) scene->Find("Main/Canvas/MenuUnlock")->GetComponent<MenuUnlock>()->iUnlock.Reset();
+        game().SetState(Game::States::Playing);
+        game().Win();
+        ASSERT_TRUE(scene->Find("Main/Canvas/MenuUnlock")->activeSelf());
+        Seconds(1.1f);
+        EXPECT_TRUE(scene->Find("Main/Canvas/MenuUnlock/Next")->activeInHierarchy());
+        Click("Main/Canvas/MenuUnlock/Next");
+        EXPECT_EQ(game().state(), Game::States::Home);
+    }
+}
+
 }  // namespace
 }  // namespace mn
