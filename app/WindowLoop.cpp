@@ -8,6 +8,8 @@
 
 #include "app/App.h"
 #include "app/GlView.h"
+#include "core/Game.h"
+#include "core/GamePause.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/base/Log.h"
@@ -24,8 +26,6 @@ namespace {
 
 /// Frames shorter than this wait for the rest (a display that does not wait for its refresh).
 constexpr auto SHORTEST_FRAME = std::chrono::microseconds(4000);
-/// A held game is still drawn (a window must answer its compositor), but slowly.
-constexpr auto HELD_FRAME = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -84,14 +84,6 @@ bool WindowLoop::Step() {
     for (const WindowEvent& e : window.TakeEvents()) Deliver(e, input);
     if (_quit) return false;
     if (_hidden) return true;
-    if (_held) {
-        // Time stands still: the picture is drawn again as it was, and nothing moves.
-        scene.Service<RenderWorld>().Render();
-        ++_framesDrawn;
-        _view.Present();
-        std::this_thread::sleep_for(HELD_FRAME);
-        return true;
-    }
 
     const float real = std::chrono::duration<float>(start - _last).count();
     const float dt = _first ? 1.0f / 60 : std::clamp(real, 0.0f, MAX_FRAME);
@@ -99,7 +91,6 @@ bool WindowLoop::Step() {
     _last = start;
     scene.RunFrame(dt);
     ++_framesRun;
-    ++_framesDrawn;
     _meter.EndFrame(_view.renderer());
 
     if (_screenshotWanted) SaveNumberedScreenshot();
@@ -128,42 +119,30 @@ int WindowLoop::Finish() {
     return code;
 }
 
-void WindowLoop::Suspend(bool hide) {
-    PausePlay();
+void WindowLoop::Suspend(bool hide, GamePause::Cause cause) {
+    GamePause::Pause(cause);
+    // The touches and keys held when the game went away will never lift: lift them now.
+    _app.scene().Service<InputSystem>().CancelAllPointers();
     SaveStore();
     if (hide && !_hidden) {
         _hidden = true;
         Audio::Device().SetPaused(true);
-        Log::Info("hidden: play paused, settings saved");
+        Log::Info("hidden: nothing runs, draws or sounds until the game is back");
     }
 }
 
-void WindowLoop::Resume(bool focused) {
-    if (_hidden) {
-        _hidden = false;
-        Audio::Device().SetPaused(false);
-        Log::Info("shown again");
-    }
-    if (focused) ResumePlay();
-}
-
-void WindowLoop::PausePlay() {
-    if (_held) return;
-    _held = true;
-    // The touches and keys held when the game went away will never lift: lift them now.
-    _app.scene().Service<InputSystem>().CancelAllPointers();
-}
-
-void WindowLoop::ResumePlay() {
-    if (!_held) return;
-    _held = false;
-    // The time spent away is not game time.
+void WindowLoop::Resume() {
+    if (!_hidden) return;
+    _hidden = false;
+    Audio::Device().SetPaused(false);
+    // The time spent away is not frame time.
     _first = true;
+    Log::Info("shown again");
 }
 
-void WindowLoop::SaveStore() {
-    if (auto r = SettingsStore::Current().Save(); !r) Log::Error(r.ErrorMessage());
-}
+bool WindowLoop::held() const { return GamePause::IsPaused(); }
+
+void WindowLoop::SaveStore() { SettingsStore::SaveCurrent(); }
 
 void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
     switch (e.type) {
@@ -172,20 +151,22 @@ void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
             _view.Resize(e.width, e.height);
             input.SetScreenSize(float(e.width), float(e.height));
             return;
+        // A game left alone stops where it is: it goes on when the player presses resume.
         case WindowEventType::WillEnterBackground:
-        case WindowEventType::DidEnterBackground:
-        case WindowEventType::Minimized: Suspend(true); return;
-        case WindowEventType::FocusLost:
-        case WindowEventType::LowMemory: Suspend(false); return;
+        case WindowEventType::DidEnterBackground: Suspend(true, GamePause::Cause::Background); return;
+        case WindowEventType::Minimized: Suspend(true, GamePause::Cause::Minimised); return;
+        case WindowEventType::FocusLost: Suspend(false, GamePause::Cause::FocusLost); return;
+        // Short of memory, the system may end the game next.
+        case WindowEventType::LowMemory: Suspend(false, GamePause::Cause::Background); return;
         case WindowEventType::Terminating:
             // The system ends the game: what it has is saved now, then the loop ends as if closed.
-            Suspend(true);
+            Suspend(true, GamePause::Cause::Background);
             _quit = true;
             return;
         case WindowEventType::WillEnterForeground:
-        case WindowEventType::Restored: Resume(false); return;
         case WindowEventType::DidEnterForeground:
-        case WindowEventType::FocusGained: Resume(true); return;
+        case WindowEventType::Restored:
+        case WindowEventType::FocusGained: Resume(); return;
         case WindowEventType::TouchDown:
         case WindowEventType::TouchMove:
         case WindowEventType::TouchUp: {
@@ -209,8 +190,12 @@ void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
                 return;
             }
             if (e.key == KEY_ESCAPE) {
-                // Escape closes the settings panel, like its close button.
+                // Escape closes the settings panel, like its close button; else it pauses a
+                // level in play, or resumes it.
                 if (QLManager* ql = QLManager::instance; ql && ql->settingManager.IsVisible()) ql->settingManager.Hide();
+                else if (GamePause::IsPaused()) GamePause::Resume();
+                else if (Game* game = QLBehaviour::GAME.Get(); game && game->state() == Game::States::Playing)
+                    GamePause::Pause(GamePause::Cause::Player);
                 return;
             }
             if (e.character) input.QueueKey(e.character, true);

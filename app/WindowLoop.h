@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/FrameMeter.h"
+#include "core/GamePause.h"
 #include "platform/window/WindowEvent.h"
 
 namespace mn {
@@ -20,9 +21,10 @@ class InputSystem;
 ///
 /// The system may take the game away at any time, as a phone's does: going to the background,
 /// being minimised, losing the focus, running short of memory or being about to end it. Each
-/// of these pauses play and saves the stored settings at once (the system may end a game in
-/// the background without another word); while the game is hidden nothing is run, drawn or
-/// heard. When it comes back, drawing and sound go on where they stopped.
+/// of these pauses the game (GamePause: the pause screen shows until the player resumes) and
+/// saves the stored settings at once (the system may end a game in the background without
+/// another word); while the game is hidden nothing is run, drawn or heard. When it comes back,
+/// drawing and sound go on where they stopped, and play when the player resumes.
 class WindowLoop {
 public:
     /// Longest frame time the game is given, in seconds.
@@ -40,36 +42,29 @@ public:
     int Run();
 
     /// Run's three parts, for tests that put events in between: Begin sets the loop up, Step
-    /// handles the pending events and runs and draws one frame (when the game is shown and
-    /// not held), false when the loop is over; Finish ends it and gives the exit code.
+    /// handles the pending events and runs and draws one frame (when the game is shown), false
+    /// when the loop is over; Finish ends it and gives the exit code.
     void Begin();
     bool Step();
     int Finish();
 
     /// The game is in the background or minimised: nothing runs, draws or sounds.
     bool hidden() const { return _hidden; }
-    /// Play is paused because the system took the game away (focus, background, memory).
-    bool held() const { return _held; }
-    /// Frames the scene has run in this loop.
+    /// The game is paused (by the system taking it away, or by the player).
+    bool held() const;
+    /// Frames the scene has run and drawn in this loop.
     int64_t framesRun() const { return _framesRun; }
-    /// Frames drawn in this loop (a held game is still drawn).
-    int64_t framesDrawn() const { return _framesDrawn; }
 
 private:
     using Clock = std::chrono::steady_clock;
     class Devices;
 
     void Deliver(const WindowEvent& e, InputSystem& input);
-    /// The system takes the game away: play pauses and the store is saved; `hide` also stops
-    /// drawing and sound until it comes back.
-    void Suspend(bool hide);
-    /// The game is shown again (drawing and sound go on); `focused` also resumes play.
-    void Resume(bool focused);
-    /// Pauses play. The game's own pause screen takes it over once it has one; until then the
-    /// loop holds the frames itself: the picture stays, time does not pass.
-    void PausePlay();
-    /// Play goes on after a PausePlay.
-    void ResumePlay();
+    /// The system takes the game away: the game pauses, held touches lift and the store is
+    /// saved; `hide` also stops running, drawing and sound until it comes back.
+    void Suspend(bool hide, GamePause::Cause cause);
+    /// The game is shown again: drawing and sound go on (play waits for the resume button).
+    void Resume();
     /// Writes the stored settings to disk now.
     void SaveStore();
     /// Saves the frame drawn as screenshot-NNN.png in the data folder (or the working folder).
@@ -85,9 +80,7 @@ private:
     bool _quit = false;
     bool _screenshotWanted = false;
     bool _hidden = false;
-    bool _held = false;
     int64_t _framesRun = 0;
-    int64_t _framesDrawn = 0;
 };
 
 }  // namespace mn

@@ -29,6 +29,7 @@ AutoplayBot::AutoplayBot(Scene& scene)
 void AutoplayBot::Start(const AutoplaySettings& settings) {
     _settings = settings;
     _fighter.verbose = settings.verbose;
+    _bonuses.take = settings.takeBonuses;
     _started = true;
     _finished = false;
 }
@@ -43,7 +44,9 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
     char line[160];
     std::snprintf(line, sizeof line, "level %d (%s): %s in %.1f s, %d enemies", r.level, r.map.c_str(),
                   r.won ? "won" : "lost", r.seconds, r.killed);
-    return line;
+    std::string text = line;
+    for (size_t i = 0; i < r.bonuses.size(); ++i) text += (i == 0 ? ", bonuses: " : ",") + r.bonuses[i];
+    return text;
 }
 
 std::string AutoplayBot::DescribeTotal() const {
@@ -115,6 +118,8 @@ void AutoplayBot::BeginLevel() {
     if (map)
         for (Enemy* e : bot_senses::AllEnemies(*map)) _levelEnemies.emplace_back(e);
     _current.enemies = static_cast<int>(_levelEnemies.size());
+    _current.bonuses = BotBonuses::ActiveKeys();
+    _bonuses.Saw(_current.bonuses);
     Note("play level " + std::to_string(_current.level) + " (" + _current.map + ")");
 }
 
@@ -165,6 +170,13 @@ void AutoplayBot::OnHome() {
     if (_fingers.heldCount() > 0 || _fingers.dragging()) _fighter.Stop();
     const Game* game = QLBehaviour::GAME.Get();
     if (const MenuHome* home = game->menuHome.Get()) {
+        if (const BonusMenu* offer = home->bonusMenu.Get(); offer && AdsAvailable()) {
+            const std::string entry = _bonuses.EntryToTake(*offer, _fingers);
+            if (!entry.empty()) {
+                PressMenu(entry);
+                return;
+            }
+        }
         const std::string play = PathOfButton(home->bPlay);
         if (!play.empty() && _fingers.CanPress(play)) {
             PressMenu(play);
@@ -205,6 +217,7 @@ void AutoplayBot::OnPlaying() {
         return;
     }
     _fighter.Tick(*player, *map, Time::time());
+    if (_bonuses.Tick(_fingers, *player, Time::unscaledTime())) Note("press the extra action");
     _current.killed = CountKilled();
 }
 

@@ -16,7 +16,17 @@ public:
     virtual void StopAll() = 0;
     /// Voices still sounding.
     virtual int VoiceCount() const = 0;
-    /// Holds the output (the game is hidden) or lets it go on where it stopped.
+    /// Holds every sound, music included, where it is (the game is paused), or lets them go
+    /// on from there. Plays started while held wait to start.
+    virtual void SetHeld(bool held) = 0;
+    /// Loops `clip` as the music (null: no music), fading the music that plays out and the new
+    /// one in over `fadeSeconds`. The same clip again goes on where it is. The clip must
+    /// outlive its playing.
+    virtual void PlayMusic(const AudioClip* clip, float fadeSeconds) = 0;
+    /// Music loudness 0..1 (the player's switch), reached over `fadeSeconds`.
+    virtual void SetMusicVolume(float volume, float fadeSeconds) = 0;
+    /// Stops the output itself (the game is hidden: no mixing, no battery), or starts it again
+    /// where it stopped. Held sounds stay held; this is below the pause.
     virtual void SetPaused(bool paused) { _paused = paused; }
     bool IsPaused() const { return _paused; }
 

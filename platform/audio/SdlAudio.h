@@ -21,7 +21,10 @@ public:
     void Play(const AudioClip& clip, float volume, float pitch) override { _mixer.Play(clip, volume, pitch); }
     void StopAll() override { _mixer.StopAll(); }
     int VoiceCount() const override { return _mixer.VoiceCount(); }
-    /// Stops and restarts the device's callback: a held device takes no time and no battery.
+    void SetHeld(bool held) override { _mixer.SetHeld(held); }
+    void PlayMusic(const AudioClip* clip, float fadeSeconds) override { _mixer.PlayMusic(clip, fadeSeconds); }
+    void SetMusicVolume(float volume, float fadeSeconds) override { _mixer.SetMusicVolume(volume, fadeSeconds); }
+    /// Stops and restarts the device's callback.
     void SetPaused(bool paused) override;
 
     int sampleRate() const { return _mixer.sampleRate(); }

@@ -32,6 +32,7 @@ void GameObject::SetActive(bool active) {
     _activeSelf = active;
     RefreshActiveInHierarchy();
     if (_prototype || !_scene) return;
+    _scene->NoteStructureChange();
     const bool isActive = activeInHierarchy();
     if (!wasActive && isActive) _scene->ActivateTree(*this);
     if (wasActive && !isActive) _scene->DeactivateTree(*this);

@@ -74,6 +74,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 void Scene::RegisterComponent(Component& c) {
+    NoteStructureChange();
     c._creationOrder = ++_creationCounter;
     const TypeInfo& t = c.Type();
     if (t.hasUpdate) _updates.push_back(c.Id());
@@ -232,6 +233,7 @@ void Scene::DeactivateTree(GameObject& root) {
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_destroyRequested) return;
     MN_ASSERT(!object->IsPrototype(), "templates are not destroyed through the scene");
+    NoteStructureChange();
     // The whole subtree goes with it: nothing below runs again this frame.
     object->VisitDepthFirst([](GameObject& o) { o._destroyRequested = true; });
     _destroyQueue.push_back({object->Id(), false});
@@ -240,6 +242,7 @@ void Scene::Destroy(GameObject* object) {
 void Scene::Destroy(Component* component) {
     if (!component || component->_destroyRequested) return;
     MN_ASSERT(component != &component->gameObject().transform(), "a transform goes with its object");
+    NoteStructureChange();
     component->_destroyRequested = true;
     _destroyQueue.push_back({component->Id(), true});
 }
@@ -262,6 +265,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
+    NoteStructureChange();
     const ObjectId selfId = object.Id();
     object._destroyRequested = true;
     std::vector<ObjectId> objects;
@@ -297,6 +301,7 @@ void Scene::DestroyNow(GameObject& object) {
 
 void Scene::DestroyNow(Component& component) {
     MN_ASSERT(&component != &component.gameObject().transform(), "a transform goes with its object");
+    NoteStructureChange();
     const ObjectId id = component.Id();
     component._destroyRequested = true;
     if (component._enabledNotified) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 
 namespace mn {
@@ -21,7 +22,16 @@ std::vector<size_t> HierarchyKey(const GameObject& object) {
     return key;
 }
 
-void VisitTree(const GameObject& object, const UILayout& layout,
+/// True when `r` covers all of `area` (to half a pixel).
+bool Covers(const Rect& r, const Rect& area) {
+    return r.xMin() <= area.xMin() + 0.5f && r.yMin() <= area.yMin() + 0.5f && r.xMax() >= area.xMax() - 0.5f &&
+           r.yMax() >= area.yMax() - 0.5f;
+}
+
+/// `whole` is the whole screen: an image that covers all of the safe area (a backdrop, the
+/// shade under a panel) covers the whole screen instead, so it hides, and takes the touches of,
+/// what lies below it under the notch too.
+void VisitTree(const GameObject& object, const UILayout& layout, const Rect& whole,
                const std::function<void(Graphic&, const Rect&)>& visit) {
     if (!object.IsDestroyRequested()) {
         bool any = false;
@@ -30,13 +40,15 @@ void VisitTree(const GameObject& object, const UILayout& layout,
             if (!g->IsEnabled()) continue;
             if (!any) screen = layout.ScreenRect();
             any = true;
-            visit(*g, screen);
+            const bool backdrop = g == object.GetComponent<Image>() && Covers(screen, layout.bounds) &&
+                                  !Covers(screen, whole);
+            visit(*g, backdrop ? whole : screen);
         }
     }
     for (const auto& child : object.children()) {
         // A canvas below a canvas is a screen of its own, visited in its own turn.
         if (!child->activeSelf() || child->GetComponent<Canvas>()) continue;
-        VisitTree(*child, ChildLayout(layout, *child), visit);
+        VisitTree(*child, ChildLayout(layout, *child), whole, visit);
     }
 }
 
@@ -103,7 +115,7 @@ void UISystem::ForEachWidget(const std::function<void(Graphic&, const Rect&)>& v
     // Canvases register when created; forget the ones that are gone.
     std::erase_if(_canvases, [](ObjectId id) { return Object::Find(id) == nullptr; });
     for (Canvas* canvas : Canvases())
-        VisitTree(canvas->gameObject(), CanvasLayout(*canvas, SafeRect()), visit);
+        VisitTree(canvas->gameObject(), CanvasLayout(*canvas, SafeRect()), Rect{0, 0, _width, _height}, visit);
 }
 
 Graphic* UISystem::WidgetAt(Vector2 pos) const {

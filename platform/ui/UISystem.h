@@ -26,7 +26,8 @@ public:
     float screenWidth() const { return _width; }
     float screenHeight() const { return _height; }
     /// The screen's margins that the system covers. Every canvas is laid out in what is left,
-    /// so no widget lies under a notch or a rounded corner. Margins that are negative or not
+    /// so no widget lies under a notch or a rounded corner; an image that covers all of that
+    /// (a backdrop, a shade) still covers, and takes the touches of, the whole screen. Margins that are negative or not
     /// numbers count as 0; together they never take more than 90% of the screen's width or
     /// height (a margin larger than the screen is a mistake, not a screen).
     void SetSafeArea(const ScreenInsets& insets) { _insets = insets; }

@@ -30,6 +30,7 @@ enum class WindowEventType {
     DidEnterForeground,
     LowMemory,
     Terminating,
+    /// The window lost or got back the keyboard focus; was minimised (or hidden), or shown again.
     FocusLost,
     FocusGained,
     Minimized,

@@ -9,7 +9,9 @@
 
 #include "app/App.h"
 #include "app/WindowLoop.h"
+#include "core/GamePause.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/time/Time.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/platform/render/GlTestSupport.h"
 
@@ -43,6 +45,7 @@ protected:
         loop->Begin();
     }
     void TearDown() override {
+        GamePause::Resume();
         if (loop && !finished) loop->Finish();
         loop.reset();
         app.reset();
@@ -67,6 +70,7 @@ protected:
             if (!loop->Step()) return false;
         return true;
     }
+    uint64_t Drawn() const { return app->view()->renderer().stats().frames; }
     /// A change to the store that is not yet on disk.
     static void ChangeTheStore() {
         SettingsStore::Current().SetInt("LIFECYCLE_PROBE", SettingsStore::Current().GetInt("LIFECYCLE_PROBE", 0) + 1);
@@ -93,21 +97,29 @@ TEST_F(WindowLoopTest, GoingToTheBackgroundSavesPausesAndStopsEverythingUntilThe
     EXPECT_TRUE(Audio::Device().IsPaused());
 
     const uint64_t frame = app->scene().frameCount();
-    const int64_t drawn = loop->framesDrawn();
+    const uint64_t drawn = Drawn();
     ASSERT_TRUE(Steps(3));
     EXPECT_EQ(app->scene().frameCount(), frame) << "nothing runs in the background";
-    EXPECT_EQ(loop->framesDrawn(), drawn) << "nothing is drawn in the background";
+    EXPECT_EQ(Drawn(), drawn) << "nothing is drawn in the background";
 
     PushApp(SDL_APP_WILLENTERFOREGROUND);
     PushApp(SDL_APP_DIDENTERFOREGROUND);
     ASSERT_TRUE(Steps(2));
     EXPECT_FALSE(loop->hidden());
-    EXPECT_FALSE(loop->held());
     EXPECT_FALSE(Audio::Device().IsPaused());
-    EXPECT_EQ(app->scene().frameCount(), frame + 2) << "play goes on";
+    EXPECT_EQ(app->scene().frameCount(), frame + 2) << "frames run and are drawn again";
+    EXPECT_EQ(Drawn(), drawn + 2);
+    EXPECT_TRUE(loop->held()) << "play waits for the player to resume";
+    const float time = Time::time();
+    ASSERT_TRUE(Steps(2));
+    EXPECT_EQ(Time::time(), time) << "game time stands still while paused";
+    GamePause::Resume();
+    ASSERT_TRUE(Steps(2));
+    EXPECT_GT(Time::time(), time);
+    EXPECT_LT(Time::time() - time, 2 * WindowLoop::MAX_FRAME) << "the time away is not game time";
 }
 
-TEST_F(WindowLoopTest, EveryWayOfBeingTakenAwayPausesAndSavesAndItsReturnResumes) {
+TEST_F(WindowLoopTest, EveryWayOfBeingTakenAwayPausesAndSavesAndItsReturnShowsTheGameAgain) {
     struct Case {
         const char* name;
         Uint32 app;         // an app event, or 0 for
@@ -133,15 +145,19 @@ TEST_F(WindowLoopTest, EveryWayOfBeingTakenAwayPausesAndSavesAndItsReturnResumes
         EXPECT_EQ(loop->hidden(), c.hides);
         EXPECT_FALSE(SettingsStore::Current().HasPendingChanges());
         const uint64_t frame = app->scene().frameCount();
+        const float time = Time::time();
         ASSERT_TRUE(Steps(2));
-        EXPECT_EQ(app->scene().frameCount(), frame) << "play is paused";
+        EXPECT_EQ(Time::time(), time) << "play is paused";
+        EXPECT_EQ(app->scene().frameCount(), c.hides ? frame : frame + 2) << "a hidden game runs no frames";
 
         if (c.hides) PushWindow(SDL_WINDOWEVENT_RESTORED);
         PushWindow(c.back);
         ASSERT_TRUE(Steps(1));
-        EXPECT_FALSE(loop->held());
         EXPECT_FALSE(loop->hidden());
-        EXPECT_EQ(app->scene().frameCount(), frame + 1);
+        EXPECT_TRUE(loop->held()) << "until the player resumes";
+        GamePause::Resume();
+        ASSERT_TRUE(Steps(1));
+        EXPECT_GT(Time::time(), time);
     }
 }
 

@@ -161,5 +161,27 @@ TEST_F(ProgressionTest, TheUnlockScreenAlwaysOffersAWayOn) {
     }
 }
 
+
+// Stored numbers are outside input: a level edited to INT32_MAX plays and wins without
+// wrapping round into negative levels.
+TEST_F(ProgressionTest, StoredLevelsAreReadWithinBoundsAndNeverOverflow) {
+    for (const int stored : {INT32_MAX, INT32_MIN, -5, 0}) {
+        SCOPED_TRACE(stored);
+        TearDown();
+        SetUp();
+        SettingsStore::Current().SetInt("LEVEL1", stored);
+        SettingsStore::Current().SetInt("GAMEPADLEVEL1", stored);
+        Start();
+        const int expected = stored > 0 ? DataManager::MAX_LEVEL : DataManager::DEFAULT_LEVEL;
+        EXPECT_EQ(data().GetLevel(), expected);
+        EXPECT_GE(data().GetGamepadLevel(), 1);
+        ASSERT_NE(map(), nullptr);
+        WinAndContinue();
+        EXPECT_EQ(data().GetLevel(), std::min(expected + 1, DataManager::MAX_LEVEL));
+        EXPECT_EQ(game().state(), Game::States::Home);
+        ASSERT_NE(map(), nullptr) << "a map is chosen for any stored level";
+    }
+}
+
 }  // namespace
 }  // namespace mn

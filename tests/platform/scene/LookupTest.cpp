@@ -178,5 +178,44 @@ TEST(LookupTest, CopiesAndTemplatesCarryTheHierarchyFlag) {
     EXPECT_TRUE(copy->FindChild("inner/deep")->activeInHierarchy());
 }
 
+// The make-up of the scene changes with what is made, destroyed, switched or moved to another
+// parent, and with nothing else: readers keep what they read while it stays the same.
+TEST(LookupTest, TheStructureVersionChangesWithTheMakeUpOnly) {
+    struct Case {
+        const char* what;
+        void (*act)(Scene& scene, GameObject& a, GameObject& b);
+        bool changes;
+    } cases[] = {
+        {"moved", [](Scene&, GameObject& a, GameObject&) { a.transform().SetPosition({1, 2, 3}); }, false},
+        {"component switched off", [](Scene&, GameObject& a, GameObject&) { a.GetComponent<Lamp>()->SetEnabled(false); },
+         false},
+        {"renamed and tagged",
+         [](Scene&, GameObject& a, GameObject&) {
+             a.name = "other";
+             a.layer = 3;
+         },
+         false},
+        {"object made", [](Scene& s, GameObject&, GameObject&) { s.CreateObject("c"); }, true},
+        {"component added", [](Scene&, GameObject& a, GameObject&) { a.AddComponent<Wheel>(); }, true},
+        {"deactivated", [](Scene&, GameObject& a, GameObject&) { a.SetActive(false); }, true},
+        {"re-parented", [](Scene&, GameObject& a, GameObject& b) { a.transform().SetParent(&b.transform()); }, true},
+        {"destruction asked", [](Scene& s, GameObject& a, GameObject&) { s.Destroy(&a); }, true},
+        {"component destruction asked", [](Scene& s, GameObject& a, GameObject&) { s.Destroy(a.GetComponent<Lamp>()); },
+         true},
+        {"destroyed at once", [](Scene& s, GameObject& a, GameObject&) { s.DestroyImmediate(&a); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        GameObject* a = scene.CreateObject("a");
+        a->AddComponent<Lamp>();
+        GameObject* b = scene.CreateObject("b");
+        scene.RunFrame(1.0f / 60);
+        const uint64_t before = scene.structureVersion();
+        c.act(scene, *a, *b);
+        EXPECT_EQ(scene.structureVersion() != before, c.changes);
+    }
+}
+
 }  // namespace
 }  // namespace mn

@@ -84,5 +84,29 @@ TEST(UISafeArea, ButtonsAtTheEdgesStayInsideAndTouchesFindThemThere) {
     EXPECT_NEAR(canvasComponent->ScaleFactor(), (Canvas::REFERENCE_HEIGHT - 180) / Canvas::REFERENCE_HEIGHT, 1e-4);
 }
 
+TEST(UISafeArea, AShadeOverTheWholeSafeAreaCoversTheNotchToo) {
+    Scene scene;
+    UISystem& ui = scene.Service<UISystem>();
+    ui.SetScreenSize(1080, 2340);
+    ui.SetSafeArea({90, 0, 0, 0});
+    GameObject* canvas = MakeCanvas(scene, "Canvas");
+    GameObject* shade = scene.CreateObject("Shade", canvas);
+    auto* r = shade->AddComponent<UIRect>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    shade->AddComponent<Image>();
+    Button* close = MakeButton(scene, shade, "Close", {0, 0});
+    auto* cr = close->GetComponent<UIRect>();
+    cr->anchorMin = cr->anchorMax = cr->pivot = {1, 1};
+
+    Rect drawn;
+    ui.ForEachWidget([&](Graphic& g, const Rect& at) {
+        if (&g.gameObject() == shade) drawn = at;
+    });
+    EXPECT_NEAR(drawn.yMax(), 2340, 0.01f) << "drawn up to the top edge";
+    EXPECT_EQ(&ui.WidgetAt({540, 2340 - 45})->gameObject(), shade) << "a touch beside the notch meets the shade";
+    EXPECT_NEAR(ScreenRectOf(close->gameObject()).yMax(), 2340 - 90, 0.01f) << "its button stays below the notch";
+}
+
 }  // namespace
 }  // namespace mn
