@@ -39,9 +39,9 @@ const char* Options::Usage() {
            "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n"
            "controls: drag (mouse or finger) aims the laser; the gamepad's buttons can be touched, or\n"
            "  keys:       W A S D or arrows walk, Space jump (1st action), Q E R F G the 2nd to 6th\n"
-           "              action (or 1-6), C the extra action\n"
+           "              action (or 1-6), C the extra action, Escape pauses\n"
            "  controller: left stick or D-pad walks, right stick aims, A B X Y the 1st to 4th action,\n"
-           "              LB RB the 5th and 6th, right trigger the extra action\n"
+           "              LB RB the 5th and 6th, right trigger the extra action, Start pauses\n"
            "  the buttons then show the key or controller button that presses them\n";
 }
 

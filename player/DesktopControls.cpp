@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "core/Game.h"
+#include "core/GamePause.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/Keyboard.h"
 #include "platform/scene/GameObject.h"
@@ -101,6 +103,12 @@ void DesktopControls::Handle(InputSystem& input, float dt) {
         }
     }
     Aim(input, pad, dt);
+
+    // Start pauses a level in play and resumes it, as the pause screen's buttons do.
+    if (pad.ButtonDown(ControllerButton::Start)) {
+        if (GamePause::IsPaused()) GamePause::Resume();
+        else if (Game* g = game(); g && g->state() == Game::States::Playing) GamePause::Pause(GamePause::Cause::Player);
+    }
 }
 
 void DesktopControls::Aim(InputSystem& input, const Controller& pad, float dt) {

@@ -22,7 +22,7 @@ class InputSystem;
 /// Keys: W A S D or the arrow keys walk; Space jump (first action), Q E R F G the second to
 /// sixth action, digits 1 to 6 the same; C the extra action. V, B, N, K and X stay the
 /// development keys'. Controller: A B X Y the first four actions, LB and RB the fifth and
-/// sixth, the right trigger the extra action.
+/// sixth, the right trigger the extra action, Start pauses and resumes.
 class DesktopControls : public QLBehaviour {
 public:
     /// Which input the on-screen hints describe: none (touch play), keys or the controller.

@@ -5,6 +5,7 @@
 #include "platform/input/Keyboard.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/Text.h"
+#include "core/GamePause.h"
 #include "player/Buttons.h"
 #include "player/DesktopControls.h"
 
@@ -147,6 +148,17 @@ TEST_F(DesktopControlsTest, TheLeftStickWalksAndLettingGoOrUnpluggingStops) {
     Frame();
     EXPECT_EQ(log.Count("stop"), 2) << "a controller taken away lets go of everything";
     EXPECT_FALSE(player()->UsingButton());
+}
+
+TEST_F(DesktopControlsTest, StartPausesALevelInPlayAndResumesIt) {
+    StartPlaying();
+    for (bool paused : {true, false}) {
+        pad().QueueButton(ControllerButton::Start, true);
+        Frame();
+        pad().QueueButton(ControllerButton::Start, false);
+        Frame();
+        EXPECT_EQ(GamePause::IsPaused(), paused);
+    }
 }
 
 TEST_F(DesktopControlsTest, TheRightStickAimsAsADragDoes) {
