@@ -78,6 +78,7 @@ Result<void> App::OpenView() {
     WindowSettings settings;
     settings.width = _options.width;
     settings.height = _options.height;
+    settings.gles = _options.gles;
     auto view = GlView::Open(settings, _options.headless);
     if (!view) {
         if (_options.headless) return Error{"cannot take the screenshot: " + view.ErrorMessage()};
@@ -146,6 +147,7 @@ Result<void> App::Prepare() {
     // The drawing surface may have more pixels than asked for (dense screens).
     const int width = _view ? _view->width() : _options.width, height = _view ? _view->height() : _options.height;
     input.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    input.ui().SetSafeArea(_options.safeArea);
     if (_options.devKeys) input.devKeysEnabled = true;
     if (script) input.PlayScript(std::move(*script));
     if (!_options.record.empty()) input.StartRecording();

@@ -12,7 +12,7 @@ namespace mn {
 Result<std::unique_ptr<GlView>> GlView::Open(const WindowSettings& settings, bool offscreen) {
     std::unique_ptr<GlView> view(new GlView());
     if (offscreen) {
-        auto surface = OffscreenSurface::Create(settings.width, settings.height);
+        auto surface = OffscreenSurface::Create(settings.width, settings.height, settings.gles);
         if (!surface) return Error{"OpenGL cannot be had: " + surface.ErrorMessage()};
         view->_surface = std::move(surface.Value());
     } else {
