@@ -10,6 +10,7 @@
 #include "app/GlView.h"
 #include "core/Game.h"
 #include "core/GamePause.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/base/Log.h"
@@ -106,8 +107,15 @@ void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
     switch (e.type) {
         case WindowEventType::Quit: _quit = true; return;
         // A game left alone stops where it is: it goes on when the player presses resume.
-        case WindowEventType::FocusLost: GamePause::Pause(GamePause::Cause::FocusLost); return;
-        case WindowEventType::Minimized: GamePause::Pause(GamePause::Cause::Minimised); return;
+        // A game in the background may be killed without warning: its progress goes to disk now.
+        case WindowEventType::FocusLost:
+            GamePause::Pause(GamePause::Cause::FocusLost);
+            SettingsStore::SaveCurrent();
+            return;
+        case WindowEventType::Minimized:
+            GamePause::Pause(GamePause::Cause::Minimised);
+            SettingsStore::SaveCurrent();
+            return;
         case WindowEventType::Resized:
             _view.Resize(e.width, e.height);
             input.SetScreenSize(float(e.width), float(e.height));
