@@ -78,6 +78,7 @@ Result<void> App::OpenView() {
     WindowSettings settings;
     settings.width = _options.width;
     settings.height = _options.height;
+    settings.gles = _options.gles;
     auto view = GlView::Open(settings, _options.headless);
     if (!view) {
         if (_options.headless) return Error{"cannot take the screenshot: " + view.ErrorMessage()};
@@ -146,6 +147,7 @@ Result<void> App::Prepare() {
     // The drawing surface may have more pixels than asked for (dense screens).
     const int width = _view ? _view->width() : _options.width, height = _view ? _view->height() : _options.height;
     input.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    input.ui().SetSafeArea(_options.safeArea);
     if (_options.devKeys) input.devKeysEnabled = true;
     if (script) input.PlayScript(std::move(*script));
     if (!_options.record.empty()) input.StartRecording();
@@ -189,8 +191,14 @@ int App::RunHeadless() {
         if (_view) {
             _view->Attach(*_scene);
             _scene->Service<RenderWorld>().Render();
+            // The picture is read, then OpenGL lets go of its memory before the file is written.
+            const Picture picture = _view->ReadPicture();
+            _scene->Service<RenderWorld>().SetRenderer(nullptr);
+            _view.reset();
+            saved = SavePicture(picture);
+        } else {
+            saved = SaveRequestedScreenshot();
         }
-        saved = SaveRequestedScreenshot();
     }
     PrintSummary();
     int code = ExitCode(saved);
@@ -213,6 +221,19 @@ int App::ExitCode(bool screenshotSaved) const {
         (!_bot->allWon() || static_cast<int>(_bot->results().size()) < _options.levels))
         return 1;
     return 0;
+}
+
+bool App::SavePicture(const Picture& picture) {
+    if (picture.empty()) {
+        std::fprintf(stderr, "marionette: %s: no OpenGL picture to save\n", _options.screenshot.c_str());
+        return false;
+    }
+    if (auto r = picture.SavePng(_options.screenshot); !r) {
+        std::fprintf(stderr, "marionette: %s\n", r.ErrorMessage().c_str());
+        return false;
+    }
+    Log::Info("screenshot: " + _options.screenshot);
+    return true;
 }
 
 bool App::SaveRequestedScreenshot() {

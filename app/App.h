@@ -37,6 +37,8 @@ public:
     /// Saves the frame just drawn to the --screenshot file; false (and a message on stderr)
     /// when it cannot.
     bool SaveRequestedScreenshot();
+    /// Writes a picture read before to the --screenshot file; false (and a message) when not.
+    bool SavePicture(const Picture& picture);
     /// With --autoplay, one line per level played and a total line; then the game state, the
     /// stored level, the current step, the controlled enemy, the frames run and the digest of the
     /// final state (StateDigest), on stdout.

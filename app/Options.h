@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/ui/Rect.h"
 
 namespace mn {
 
@@ -25,6 +26,10 @@ struct Options {
     int width = 540;
     int height = 1170;
     bool devKeys = false;
+    /// Draw with OpenGL ES 3.0, as on a phone, instead of OpenGL 3.3 core.
+    bool gles = false;
+    /// Margins of the screen, in pixels, that the system covers (--safe-area T,R,B,L).
+    ScreenInsets safeArea;
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;
