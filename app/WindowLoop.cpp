@@ -10,6 +10,7 @@
 #include "app/GlView.h"
 #include "core/Game.h"
 #include "core/GamePause.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/base/Log.h"

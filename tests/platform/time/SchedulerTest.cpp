@@ -131,7 +131,7 @@ TEST_F(SchedulerTest, WaitsStillEndAfterDaysOfPlay) {
     for (const double days : {0.0, 3.0, 400.0}) {
         SCOPED_TRACE(days);
         Time::SetElapsed(days * 86400);
-        const double start = Time::time();
+        const double start = Time::preciseTime();
         r->counter = 0;
         r->Invoke("Count", 0.5f);
         bool woke = false, realWoke = false;
@@ -144,8 +144,8 @@ TEST_F(SchedulerTest, WaitsStillEndAfterDaysOfPlay) {
             flag = true;
         }(realWoke));
         Frame(40);
-        EXPECT_NEAR(Time::time() - start, 40.0 / 60, 1e-4);
-        EXPECT_NEAR(Time::unscaledTime() - start, 40.0 / 60, 1e-4);
+        EXPECT_NEAR(Time::preciseTime() - start, 40.0 / 60, 1e-4);
+        EXPECT_NEAR(Time::preciseUnscaledTime() - start, 40.0 / 60, 1e-4);
         EXPECT_TRUE(woke);
         EXPECT_TRUE(realWoke);
         EXPECT_EQ(r->counter, 1);
