@@ -21,7 +21,8 @@
 namespace mn {
 
 AutoplayBot::AutoplayBot(Scene& scene)
-    : _scene(scene), _fingers(scene.Service<InputSystem>()), _fighter(_fingers, _pad) {
+    : _scene(scene), _fingers(scene.Service<InputSystem>()), _fighter(_fingers, _pad), _mechanisms(_fingers, _pad) {
+    _fighter.mechanisms = &_mechanisms;
     // At the end of the frame the bot sees what the frame did; its touches arrive in the next.
     scene.AddStageHook(FrameStage::Render, [this](float) { Tick(); });
 }
@@ -29,6 +30,7 @@ AutoplayBot::AutoplayBot(Scene& scene)
 void AutoplayBot::Start(const AutoplaySettings& settings) {
     _settings = settings;
     _fighter.verbose = settings.verbose;
+    _mechanisms.verbose = settings.verbose;
     _started = true;
     _finished = false;
 }
@@ -43,7 +45,9 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
     char line[160];
     std::snprintf(line, sizeof line, "level %d (%s): %s in %.1f s, %d enemies", r.level, r.map.c_str(),
                   r.won ? "won" : "lost", r.seconds, r.killed);
-    return line;
+    std::string out = line;
+    for (size_t i = 0; i < r.used.size(); ++i) out += (i == 0 ? ", used: " : ",") + r.used[i];
+    return out;
 }
 
 std::string AutoplayBot::DescribeTotal() const {
@@ -112,6 +116,7 @@ void AutoplayBot::BeginLevel() {
     _current.level = data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
     _current.map = map ? map->gameObject().name : "none";
     _levelEnemies.clear();
+    _mechanisms.BeginLevel();
     if (map)
         for (Enemy* e : bot_senses::AllEnemies(*map)) _levelEnemies.emplace_back(e);
     _current.enemies = static_cast<int>(_levelEnemies.size());
@@ -128,6 +133,8 @@ int AutoplayBot::CountKilled() const {
 void AutoplayBot::EndLevel(bool won) {
     _inLevel = false;
     _fighter.Stop();
+    _mechanisms.Stop();
+    _current.used = _mechanisms.used();
     _current.won = won;
     _current.gaveUp = _gaveUp;
     _current.seconds = Time::time() - _levelStart;
@@ -164,6 +171,11 @@ bool AdsAvailable() { return ServicesConfig::Current().ads == AdsMode::Simulated
 void AutoplayBot::OnHome() {
     if (_fingers.heldCount() > 0 || _fingers.dragging()) _fighter.Stop();
     const Game* game = QLBehaviour::GAME.Get();
+    // A level that rewards a special gamepad's powers: that gamepad first, on the gamepad screen.
+    if (const std::string pad = _mechanisms.GamepadToChoose(*game); !pad.empty() && _fingers.CanPress(pad)) {
+        if (PressMenu(pad)) _mechanisms.GamepadChosen(*game);
+        return;
+    }
     if (const MenuHome* home = game->menuHome.Get()) {
         const std::string play = PathOfButton(home->bPlay);
         if (!play.empty() && _fingers.CanPress(play)) {
@@ -205,6 +217,7 @@ void AutoplayBot::OnPlaying() {
         return;
     }
     _fighter.Tick(*player, *map, Time::time());
+    _mechanisms.Observe(*player, *map);
     _current.killed = CountKilled();
 }
 

@@ -7,6 +7,7 @@
 #include "autoplay/BotFighter.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
+#include "autoplay/BotMechanisms.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
 
@@ -40,6 +41,8 @@ struct LevelResult {
     /// Enemies of the level gone by its end, and all of them.
     int killed = 0;
     int enemies = 0;
+    /// The mechanisms the bot used in it (AllMechanisms' names), in the order first used.
+    std::vector<std::string> used;
 };
 
 /// The autoplay bot: `scene.Service<AutoplayBot>()` then Start(settings). It plays through the
@@ -62,7 +65,7 @@ public:
     bool allWon() const;
     const AutoplaySettings& settings() const { return _settings; }
 
-    /// "level 1 (Map0): won in 12.3 s, 3 enemies".
+    /// "level 1 (Map0): won in 12.3 s, 3 enemies", then ", used: lever,carry" when it used some.
     static std::string Describe(const LevelResult& result);
     /// "total: 9 won, 1 lost in 123.4 s, 30 enemies".
     std::string DescribeTotal() const;
@@ -89,6 +92,7 @@ private:
     BotFingers _fingers;
     BotGamepad _pad;
     BotFighter _fighter;
+    BotMechanisms _mechanisms;
     bool _started = false;
     bool _finished = false;
     int _lastState = -1;

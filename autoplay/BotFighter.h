@@ -12,6 +12,7 @@ namespace mn {
 
 class BotFingers;
 class BotGamepad;
+class BotMechanisms;
 class Enemy;
 class GameObject;
 class Map;
@@ -48,6 +49,8 @@ public:
     int aims() const { return _aims; }
     /// Log what the bot decides.
     bool verbose = false;
+    /// Uses the level's levers, buttons and crates before the fight, when set.
+    BotMechanisms* mechanisms = nullptr;
 
     /// The view's pitch limit, degrees (the drag handler's clamp).
     static constexpr float PITCH_LIMIT = 40;
@@ -62,6 +65,7 @@ public:
     static constexpr float SLASH_COOLDOWN = 0.75f;
 
 private:
+    friend class BotMechanisms;
     void StartAim(Player& player, Enemy& enemy);
     /// Keeps the drag on `_aimAt`; false once the drag is over.
     bool ContinueAim(Player& player);
