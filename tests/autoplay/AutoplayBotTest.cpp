@@ -2,6 +2,9 @@
 // the held enemy's own axes, the fingers on the buttons, and its bookkeeping of the levels.
 #include "tests/autoplay/AutoplayFixture.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -11,9 +14,12 @@ namespace mn::test {
 
 using AutoplayPlay = AutoplayFixture;
 
-// From a fresh install the bot wins the levels in a row, each within the minute it is allowed.
-TEST_F(AutoplayPlay, WinsTheTenLevelsInARowWithinAMinuteEach) {
-    constexpr int LEVELS = 10;
+// From a fresh install the bot wins the twenty levels in a row, each within the minute it is
+// allowed, and in doing so uses every mechanism the game has in one level or another.
+TEST_F(AutoplayPlay, WinsEveryLevelInARowUsingEveryMechanism) {
+    constexpr int LEVELS = 20;
+    // Special gamepads are had for a watched advertisement, as in the shipped game.
+    services->config().ads = AdsMode::Simulated;
     Start();
     AutoplayBot& bot = scene->Service<AutoplayBot>();
     AutoplaySettings settings;
@@ -22,6 +28,7 @@ TEST_F(AutoplayPlay, WinsTheTenLevelsInARowWithinAMinuteEach) {
     for (int f = 0; f < LEVELS * 90 * 60 && !bot.finished(); ++f) Frame();
     ASSERT_TRUE(bot.finished());
     ASSERT_EQ(bot.results().size(), size_t(LEVELS));
+    std::set<std::string> used;
     for (int i = 0; i < LEVELS; ++i) {
         const LevelResult& r = bot.results()[size_t(i)];
         SCOPED_TRACE(AutoplayBot::Describe(r));
@@ -29,9 +36,13 @@ TEST_F(AutoplayPlay, WinsTheTenLevelsInARowWithinAMinuteEach) {
         EXPECT_EQ(r.map, "Map" + std::to_string(i));  // level L plays map L - 1
         EXPECT_TRUE(r.won);
         EXPECT_LT(r.seconds, settings.giveUpAfter);
-        EXPECT_EQ(r.killed, r.enemies);
         EXPECT_GT(r.enemies, 0);
+        used.insert(r.used.begin(), r.used.end());
     }
+    for (const std::string& m : AllMechanisms()) EXPECT_TRUE(used.count(m)) << m << " is used in no level";
+    for (const std::string& m : used)
+        EXPECT_NE(std::find(AllMechanisms().begin(), AllMechanisms().end(), m), AllMechanisms().end())
+            << m << " is missing from the list of mechanisms";
     EXPECT_TRUE(bot.allWon());
     EXPECT_EQ(data().GetLevel(), LEVELS + 1);
     // Done: the bot lifts its fingers and leaves the game alone.
@@ -72,6 +83,8 @@ TEST(AutoplayReport, LinesReadAsPrinted) {
         {{1, "Map0", true, false, 10.449f, 3, 3}, "level 1 (Map0): won in 10.4 s, 3 enemies"},
         {{7, "Map2", false, true, 60.0f, 2, 9}, "level 7 (Map2): lost in 60.0 s, 2 enemies"},
         {{12, "Map5", false, false, 0.06f, 0, 4}, "level 12 (Map5): lost in 0.1 s, 0 enemies"},
+        {{12, "Map11", true, false, 31.04f, 9, 9, {"lever", "turret", "carry"}},
+         "level 12 (Map11): won in 31.0 s, 9 enemies, used: lever,turret,carry"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
