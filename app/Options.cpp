@@ -26,6 +26,7 @@ const char* Options::Usage() {
            "  --bot-log           with --autoplay: log what the bot decides\n"
            "  --level N           store level N before starting (play a given level)\n"
            "  --dev-keys          development keys V, B, N, K\n"
+           "  --watch             rebuild the level when its file or a template it uses changes\n"
            "  --help              this text\n"
            "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
 }
@@ -60,6 +61,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
         else if (arg == "--dev-keys") o.devKeys = true;
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--bot-log") o.botLog = true;
+        else if (arg == "--watch") o.watch = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }

@@ -26,6 +26,8 @@ struct Options {
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;
+    /// Rebuild the level when its files change (level design).
+    bool watch = false;
     int startLevel = 0;  // > 0: stored as the level to play before the scene starts
     bool help = false;
 

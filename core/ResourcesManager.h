@@ -61,6 +61,10 @@ public:
     /// The map template for the current level, drawn at random past the last map.
     Map* GetMap();
 
+    /// The map template `old` was loaded again as `fresh` (a level designer changed its file):
+    /// the catalogue hands out `fresh` in its place from now on.
+    void ReplaceMap(const Map* old, Map* fresh);
+
     void OnCreate() override;
 
 private:

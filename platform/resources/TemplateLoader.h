@@ -27,6 +27,10 @@ class TemplateLoader {
 public:
     Result<GameObject*> Load(const std::string& path);
     void Clear();
+    /// Loads `path` again from its file, with every template it uses, and puts the new ones in
+    /// the place of the old. The old ones are kept (whatever refers to them still works); on an
+    /// error nothing changes.
+    Result<GameObject*> Reload(const std::string& path);
     bool IsLoaded(const std::string& path) const { return _loaded.count(path) != 0; }
 
 private:
@@ -43,6 +47,7 @@ private:
     Result<void> AddChildren(const nlohmann::json& list, GameObject& object, Context& ctx);
 
     std::map<std::string, std::unique_ptr<GameObject>> _loaded;
+    std::vector<std::unique_ptr<GameObject>> _replaced;
     std::map<std::string, GameObject*> _inProgress;
     std::vector<std::string> _instanceStack;
 };
