@@ -224,7 +224,9 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         return;
     }
     if (!_pad.powers().empty() && now >= _nextPower) {
-        const size_t i = static_cast<size_t>(_aims) % _pad.powers().size();
+        // Each power in turn: one that only pulls would never end a fight alone.
+        // (one that cannot be pressed now is passed over too).
+        const size_t i = static_cast<size_t>(_powerPresses++) % _pad.powers().size();
         if (_fingers.Tap(_pad.powers()[i])) {
             Note("power " + _pad.powers()[i]);
             if (mechanisms) mechanisms->PowerPressed(player);

@@ -113,6 +113,8 @@ private:
     int _aims = 0;
     float _nextSlash = 0;
     float _nextPower = 0;
+    /// Presses of the rig's power buttons so far.
+    int _powerPresses = 0;
     float _nextJump = 0;
     float _risingUntil = 0;
     Vector3 _stuckFrom;

@@ -257,7 +257,11 @@ bool BotMechanisms::ChooseTask(Map& map, Enemy& self, float spare) {
 // ---- using it ---------------------------------------------------------------------------------
 
 bool BotMechanisms::Work(BotFighter& fighter, Map& map, Enemy& self) {
-    if (_now - _task.since > TASK_TIME) {
+    const Transform* device = _task.lever.Alive() ? &_task.lever->transform()
+                              : _task.button.Alive() ? &_task.button->transform()
+                                                     : nullptr;
+    // Too long, or its step is over: left for good.
+    if (_now - _task.since > TASK_TIME || !device || StepOf(map, device->position()) != map.actualStep) {
         Done("");
         return false;
     }
@@ -463,7 +467,7 @@ void BotMechanisms::PowerPressed(const Player& player) {
 
 std::string BotMechanisms::GamepadToChoose(const Game& game) const {
     const Map* map = game.map();
-    if (!map || _gamepadChosenFor.Get() == map) return {};
+    if (!map || (_gamepadChosenFor.Get() == map && _gamepadPresses >= GAMEPAD_PRESSES)) return {};
     const LevelTips* tips = map->gameObject().GetComponent<LevelTips>();
     if (!tips || tips->suggestedGamepad.size() != 8 || tips->suggestedGamepad.rfind("Special", 0) != 0) return {};
     const Player* player = QLBehaviour::PLAYER.Get();
@@ -477,7 +481,9 @@ std::string BotMechanisms::GamepadToChoose(const Game& game) const {
 }
 
 void BotMechanisms::GamepadChosen(const Game& game) {
-    _gamepadChosenFor = const_cast<Map*>(game.map());
+    Map* map = const_cast<Map*>(game.map());
+    _gamepadPresses = _gamepadChosenFor.Get() == map ? _gamepadPresses + 1 : 1;
+    _gamepadChosenFor = map;
 }
 
 }  // namespace mn

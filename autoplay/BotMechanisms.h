@@ -60,8 +60,10 @@ public:
     /// On the home screen: the path of the special gamepad's button to press for the level
     /// about to be played, or empty (no suggestion, already chosen, or already held).
     std::string GamepadToChoose(const Game& game) const;
-    /// The button of GamepadToChoose was pressed: not again for this level.
+    /// The button of GamepadToChoose was pressed. A press that did not switch (it fell between
+    /// two screens, or no advertisement could be watched) is made again, a few times at most.
     void GamepadChosen(const Game& game);
+    static constexpr int GAMEPAD_PRESSES = 3;
 
     /// What the level played used so far, in the order first used.
     const std::vector<std::string>& used() const { return _used; }
@@ -104,6 +106,7 @@ private:
     Ref<Carriable> _carrying;
     bool _carryingExplosive = false;
     Ref<Map> _gamepadChosenFor;
+    int _gamepadPresses = 0;
 };
 
 }  // namespace mn
