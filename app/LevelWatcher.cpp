@@ -116,7 +116,7 @@ void LevelWatcher::ShowError(const std::string& message) {
         r->anchoredPosition = {0, -160};
         r->sizeDelta = {-40, 280};
         Image* image = band->AddComponent<Image>();
-        image->color = Color(0.55f, 0.08f, 0.08f, 0.92f);
+        image->color = Color(0.55f, 0.08f, 0.08f, 1.0f);
         image->raycastTarget = false;
         GameObject* label = _scene.CreateObject("Text", band);
         auto* lr = label->AddComponent<UIRect>();
@@ -124,7 +124,7 @@ void LevelWatcher::ShowError(const std::string& message) {
         lr->anchorMax = {1, 1};
         lr->sizeDelta = {-30, -20};
         Text* text = label->AddComponent<Text>();
-        text->fontSize = 26;
+        text->fontSize = 36;
         text->color = Color::White();
         text->alignment = TextAlignment::Left;
         _banner = root;
