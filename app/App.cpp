@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "app/WindowLoop.h"
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/StateDigest.h"
+#include "bonuses/BonusModule.h"
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
@@ -37,6 +39,22 @@ Result<std::string> MakeScratchFolder() {
     if (!mkdtemp(pattern.data())) return Error{"cannot make a folder for the autoplay data in " + base.string()};
     return pattern;
 }
+/// Every key of --bonus names a bonus of the scene's catalogue.
+Result<void> CheckBonusKeys(const GameObject& scene, const std::vector<std::pair<std::string, int>>& wanted) {
+    if (wanted.empty()) return {};
+    std::vector<std::string> keys;
+    for (const BonusModule* m : scene.GetComponentsInChildren<BonusModule>(true))
+        for (const Ref<Bonus>& b : m->bonuses)
+            if (const Bonus* bonus = b.Get()) keys.push_back(bonus->key);
+    for (const auto& [key, plays] : wanted) {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        std::string known;
+        for (const std::string& k : keys) known += (known.empty() ? "" : " ") + k;
+        return Error{"option --bonus: no bonus '" + key + "' in the catalogue (" + (known.empty() ? "none" : known) + ")"};
+    }
+    return {};
+}
+
 }  // namespace
 
 App::~App() { Shutdown(); }
@@ -69,6 +87,8 @@ Result<void> App::Prepare() {
         return Error{"scene template '" + _options.scene + "' not found under " + Resources::Root()};
     auto prototype = Resources::LoadTemplate(_options.scene);
     if (!prototype) return prototype.GetError();
+
+    if (auto known = CheckBonusKeys(*prototype.Value(), _options.bonuses); !known) return known.GetError();
 
     std::optional<InputScript> script;
     if (!_options.input.empty()) {
@@ -111,6 +131,7 @@ Result<void> App::Prepare() {
     if (script) input.PlayScript(std::move(*script));
     if (!_options.record.empty()) input.StartRecording();
     _scene->Instantiate(*prototype.Value());
+    for (const auto& [key, plays] : _options.bonuses) BonusModule::UnlockBonus(key, plays);
     if (Player* player = QLBehaviour::PLAYER.Get()) player->OnJump.AddListener([this](float) { ++_jumps; });
     // The services' own screens, in every run, so a recorded play replays the same headless.
     ServiceOverlays::Create(*_scene);
@@ -119,6 +140,7 @@ Result<void> App::Prepare() {
         AutoplaySettings settings;
         settings.levels = _options.levels;  // 0: no end
         settings.verbose = _options.botLog;
+        settings.takeBonuses = _options.botTakesBonuses;
         _bot = &_scene->Service<AutoplayBot>();
         _bot->Start(settings);
     }
@@ -138,14 +160,18 @@ int App::RunHeadless() {
     const int64_t frames = _options.frames >= 0 ? _options.frames
                            : untilPlayed ? _options.levels * AUTOPLAY_SECONDS_PER_LEVEL * 60
                                          : DEFAULT_HEADLESS_FRAMES;
-    if (_view) _view->Attach(*_scene);  // drawn off screen for the screenshot
+    // Nobody sees the frames played: they are not drawn. The one picture saved is drawn off
+    // screen after the last of them, from the same state its render moment would have drawn.
     for (int64_t f = 0; f < frames && !(untilPlayed && AutoplayDone()); ++f) _scene->RunFrame(HEADLESS_FRAME);
     if (untilPlayed && !AutoplayDone())
         std::fprintf(stderr, "marionette: autoplay stopped after %lld frames with %zu of %d levels played\n",
                      static_cast<long long>(frames), _bot->results().size(), _options.levels);
     bool saved = true;
     if (!_options.screenshot.empty()) {
-        if (frames == 0) _scene->Service<RenderWorld>().Render();  // the picture of the start
+        if (_view) {
+            _view->Attach(*_scene);
+            _scene->Service<RenderWorld>().Render();
+        }
         saved = SaveRequestedScreenshot();
     }
     PrintSummary();

@@ -24,7 +24,12 @@ const char* Options::Usage() {
            "  --autoplay          the game plays itself\n"
            "  --levels N          with --autoplay: play N levels, then stop\n"
            "  --bot-log           with --autoplay: log what the bot decides\n"
+           "  --bot-bonuses take|decline  with --autoplay: accept the bonus offers by watching\n"
+           "                      the rewarded advertisement (default take), or decline them\n"
            "  --level N           store level N before starting (play a given level)\n"
+           "  --bonus KEY[:N]     unlock bonus KEY for N plays (default 2; -1 for good) before\n"
+           "                      play; repeatable. Bonuses: LaserLink Lightning Meteor BlackHole\n"
+           "                      SpikeBall Bear Hotdog\n"
            "  --dev-keys          development keys V, B, N, K\n"
            "  --watch             rebuild the level when its file or a template it uses changes\n"
            "  --help              this text\n"
@@ -67,7 +72,24 @@ Result<Options> Options::Parse(int argc, char** argv) {
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }
         else if (arg == "--levels") { r = number(n, 1, 100000); o.levels = static_cast<int>(n); }
         else if (arg == "--level") { r = number(n, 1, 100000); o.startLevel = static_cast<int>(n); }
-        else if (arg == "--data-dir") r = value(o.dataDir);
+        else if (arg == "--bot-bonuses") {
+            std::string text;
+            r = value(text);
+            if (r && text != "take" && text != "decline") r = Error{"option --bot-bonuses: expected take or decline"};
+            o.botTakesBonuses = text == "take";
+        } else if (arg == "--bonus") {
+            std::string text;
+            r = value(text);
+            const size_t colon = text.find(':');
+            std::string key = text.substr(0, colon);
+            int64_t plays = 2;
+            if (r && (key.empty() || (colon != std::string::npos &&
+                                      (!ParseInt(text.substr(colon + 1).c_str(), plays) || plays < -1 || plays == 0 ||
+                                       plays > 100000))))
+                r = Error{"option --bonus: expected KEY or KEY:N with N from 1 to 100000, or -1 for good, not '" +
+                          text + "'"};
+            o.bonuses.emplace_back(key, static_cast<int>(plays));
+        } else if (arg == "--data-dir") r = value(o.dataDir);
         else if (arg == "--assets") r = value(o.assets);
         else if (arg == "--scene") r = value(o.scene);
         else if (arg == "--input") r = value(o.input);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Result.h"
 
@@ -28,6 +30,10 @@ struct Options {
     bool botLog = false;
     /// Rebuild the level when its files change (level design).
     bool watch = false;
+    /// With --autoplay: take the bonus offers (true) or decline them.
+    bool botTakesBonuses = true;
+    /// Bonuses unlocked before play: key and plays (-1: for good).
+    std::vector<std::pair<std::string, int>> bonuses;
     int startLevel = 0;  // > 0: stored as the level to play before the scene starts
     bool help = false;
 

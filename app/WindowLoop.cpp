@@ -8,6 +8,8 @@
 
 #include "app/App.h"
 #include "app/GlView.h"
+#include "core/Game.h"
+#include "core/GamePause.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/base/Log.h"
@@ -103,6 +105,9 @@ int WindowLoop::Run() {
 void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
     switch (e.type) {
         case WindowEventType::Quit: _quit = true; return;
+        // A game left alone stops where it is: it goes on when the player presses resume.
+        case WindowEventType::FocusLost: GamePause::Pause(GamePause::Cause::FocusLost); return;
+        case WindowEventType::Minimized: GamePause::Pause(GamePause::Cause::Minimised); return;
         case WindowEventType::Resized:
             _view.Resize(e.width, e.height);
             input.SetScreenSize(float(e.width), float(e.height));
@@ -130,8 +135,12 @@ void WindowLoop::Deliver(const WindowEvent& e, InputSystem& input) {
                 return;
             }
             if (e.key == KEY_ESCAPE) {
-                // Escape closes the settings panel, like its close button.
+                // Escape closes the settings panel, like its close button; else it pauses a
+                // level in play, or resumes it.
                 if (QLManager* ql = QLManager::instance; ql && ql->settingManager.IsVisible()) ql->settingManager.Hide();
+                else if (GamePause::IsPaused()) GamePause::Resume();
+                else if (Game* game = QLBehaviour::GAME.Get(); game && game->state() == Game::States::Playing)
+                    GamePause::Pause(GamePause::Cause::Player);
                 return;
             }
             if (e.character) input.QueueKey(e.character, true);

@@ -31,6 +31,7 @@ void AutoplayBot::Start(const AutoplaySettings& settings) {
     _settings = settings;
     _fighter.verbose = settings.verbose;
     _mechanisms.verbose = settings.verbose;
+    _bonuses.take = settings.takeBonuses;
     _started = true;
     _finished = false;
 }
@@ -45,9 +46,10 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
     char line[160];
     std::snprintf(line, sizeof line, "level %d (%s): %s in %.1f s, %d enemies", r.level, r.map.c_str(),
                   r.won ? "won" : "lost", r.seconds, r.killed);
-    std::string out = line;
-    for (size_t i = 0; i < r.used.size(); ++i) out += (i == 0 ? ", used: " : ",") + r.used[i];
-    return out;
+    std::string text = line;
+    for (size_t i = 0; i < r.used.size(); ++i) text += (i == 0 ? ", used: " : ",") + r.used[i];
+    for (size_t i = 0; i < r.bonuses.size(); ++i) text += (i == 0 ? ", bonuses: " : ",") + r.bonuses[i];
+    return text;
 }
 
 std::string AutoplayBot::DescribeTotal() const {
@@ -120,6 +122,9 @@ void AutoplayBot::BeginLevel() {
     if (map)
         for (Enemy* e : bot_senses::AllEnemies(*map)) _levelEnemies.emplace_back(e);
     _current.enemies = static_cast<int>(_levelEnemies.size());
+    _current.bonuses = BotBonuses::ActiveKeys();
+    _bonuses.Saw(_current.bonuses);
+    if (!_current.bonuses.empty()) _mechanisms.Use("bonus");  // taken on the home screen
     Note("play level " + std::to_string(_current.level) + " (" + _current.map + ")");
 }
 
@@ -177,6 +182,13 @@ void AutoplayBot::OnHome() {
         return;
     }
     if (const MenuHome* home = game->menuHome.Get()) {
+        if (const BonusMenu* offer = home->bonusMenu.Get(); offer && AdsAvailable()) {
+            const std::string entry = _bonuses.EntryToTake(*offer, _fingers);
+            if (!entry.empty()) {
+                PressMenu(entry);
+                return;
+            }
+        }
         const std::string play = PathOfButton(home->bPlay);
         if (!play.empty() && _fingers.CanPress(play)) {
             PressMenu(play);
@@ -218,6 +230,7 @@ void AutoplayBot::OnPlaying() {
     }
     _fighter.Tick(*player, *map, Time::time());
     _mechanisms.Observe(*player, *map);
+    if (_bonuses.Tick(_fingers, *player, Time::unscaledTime())) Note("press the extra action");
     _current.killed = CountKilled();
 }
 

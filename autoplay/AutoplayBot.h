@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/BotBonuses.h"
 #include "autoplay/BotFighter.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
@@ -25,6 +26,8 @@ struct AutoplaySettings {
     float menuPause = 0.3f;
     /// Log every decision.
     bool verbose = false;
+    /// Take the home screen's bonus offers (when advertisements can be watched), or decline.
+    bool takeBonuses = true;
 };
 
 /// What came of one level played.
@@ -41,6 +44,8 @@ struct LevelResult {
     /// Enemies of the level gone by its end, and all of them.
     int killed = 0;
     int enemies = 0;
+    /// Keys of the bonuses active in the level, in catalogue order.
+    std::vector<std::string> bonuses;
     /// The mechanisms the bot used in it (AllMechanisms' names), in the order first used.
     std::vector<std::string> used;
 };
@@ -64,8 +69,11 @@ public:
     const std::vector<LevelResult>& results() const { return _results; }
     bool allWon() const;
     const AutoplaySettings& settings() const { return _settings; }
+    /// Every bonus active in some level played so far.
+    const std::set<std::string>& bonusesSeen() const { return _bonuses.seen(); }
 
-    /// "level 1 (Map0): won in 12.3 s, 3 enemies", then ", used: lever,carry" when it used some.
+    /// "level 1 (Map0): won in 12.3 s, 3 enemies", then ", used: lever,carry" when it used
+    /// mechanisms and ", bonuses: Meteor,Bear" when bonuses were active.
     static std::string Describe(const LevelResult& result);
     /// "total: 9 won, 1 lost in 123.4 s, 30 enemies".
     std::string DescribeTotal() const;
@@ -93,6 +101,7 @@ private:
     BotGamepad _pad;
     BotFighter _fighter;
     BotMechanisms _mechanisms;
+    BotBonuses _bonuses;
     bool _started = false;
     bool _finished = false;
     int _lastState = -1;

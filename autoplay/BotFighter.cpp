@@ -161,8 +161,8 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     Step* step = bot_senses::CurrentStep(map);
     std::vector<Enemy*> enemies = step ? bot_senses::LivingEnemies(*step) : std::vector<Enemy*>{};
     // One falling past the ground's edge is as good as gone: on to the next.
-    _grounds = bot_senses::Grounds(map.gameObject());
-    std::erase_if(enemies, [&](Enemy* e) { return bot_senses::IsFalling(*e, _grounds); });
+    _view.Refresh(map.gameObject());
+    std::erase_if(enemies, [&](Enemy* e) { return bot_senses::IsFalling(*e, _view.grounds()); });
     // During the jump to a step the laser is off, and the step's enemies sleep until the view
     // lands: wait for them.
     const bool awake = std::any_of(enemies.begin(), enemies.end(), [](Enemy* e) { return bot_senses::IsAwake(*e); });
@@ -250,7 +250,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         Sacrifice(self, map);
         return;
     }
-    std::vector<Vector3> pickups = bot_senses::Pickups(level);
+    std::vector<Vector3> pickups = _view.Pickups();
     auto nearest = std::min_element(pickups.begin(), pickups.end(), [&](Vector3 a, Vector3 b) {
         return Distance2D(a, c) < Distance2D(b, c);
     });
@@ -259,9 +259,9 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         // in is left.
         Vector3 goal = *nearest;
         bool open = true;
-        if (bot_senses::WallBetween(_grounds, c, goal)) {
+        if (bot_senses::WallBetween(_view.grounds(), c, goal)) {
             const Vector3 front = goal + Flat(rig - goal).Normalized() * 2.0f;
-            open = !bot_senses::WallBetween(_grounds, front, goal);
+            open = !bot_senses::WallBetween(_view.grounds(), front, goal);
             if (open && Distance2D(c, front) > 0.3f) goal = front;
         }
         if (open) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "autoplay/BotGamepad.h"
+#include "autoplay/BotLevelView.h"
 #include "autoplay/BotSenses.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
@@ -72,14 +73,13 @@ private:
     Enemy* ChooseTarget(Player& player, const std::vector<Enemy*>& enemies, GameObject* level) const;
     /// The way to the nearest edge for `enemy`: straight when no wall stands in the way, else
     /// round the walls; the point to walk to next and the length of the way.
-    static bool DropWay(const Enemy& enemy, const std::vector<bot_senses::GroundBox>& grounds, Vector3& next,
+    static bool DropWay(const Enemy& enemy, const bot_senses::GroundMap& grounds, Vector3& next,
                         float& length);
     /// Where the view is, or far away when there is none.
     static Vector3 RigOf();
     /// The nearest kill zone reached straight from `from`, no wall in the way, nearer than
     /// `distance`: both updated, or false.
-    static bool OpenKillZone(GameObject& level, const std::vector<bot_senses::GroundBox>& grounds, Vector3 from,
-                             Vector3& zone, float& distance);
+    bool OpenKillZone(const bot_senses::GroundMap& grounds, Vector3 from, Vector3& zone, float& distance) const;
     /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
     float DropDistance(const Enemy& enemy, GameObject& level) const;
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
@@ -134,8 +134,8 @@ private:
     };
     std::vector<GivenUp> _givenUp;
     int _blockedFrames = 0;
-    /// The level's ground, read once each frame.
-    std::vector<bot_senses::GroundBox> _grounds;
+    /// The level as read so far: its ground, kill zones, weapons and crates.
+    bot_senses::LevelView _view;
     /// Game time of the last press of the use button.
     float _interactedAt = -100;
     /// The enemy held now, and since when.

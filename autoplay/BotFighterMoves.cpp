@@ -29,7 +29,7 @@ namespace mn {
 
 using namespace bot_tuning;
 
-bool BotFighter::DropWay(const Enemy& enemy, const std::vector<bot_senses::GroundBox>& grounds, Vector3& next,
+bool BotFighter::DropWay(const Enemy& enemy, const bot_senses::GroundMap& grounds, Vector3& next,
                          float& length) {
     const Vector3 c = enemy.transform().position();
     if (bot_senses::NearestDrop(grounds, c, DROP_CLEARANCE, next) && !bot_senses::WallBetween(grounds, c, next)) {
@@ -45,20 +45,20 @@ Vector3 BotFighter::RigOf() {
     return rig ? rig->transform().position() : Vector3(0, -1e6f, 0);
 }
 
-float BotFighter::DropDistance(const Enemy& enemy, GameObject& level) const {
+float BotFighter::DropDistance(const Enemy& enemy, GameObject& /*level*/) const {
     const Vector3 c = enemy.transform().position();
     Vector3 next;
     float best = 1e9f;
-    if (!DropWay(enemy, _grounds, next, best)) best = 1e9f;
+    if (!DropWay(enemy, _view.grounds(), next, best)) best = 1e9f;
     float zone = 1e9f;
-    if (OpenKillZone(level, _grounds, c, next, zone)) best = std::min(best, zone);
+    if (OpenKillZone(_view.grounds(), c, next, zone)) best = std::min(best, zone);
     return best;
 }
 
-bool BotFighter::OpenKillZone(GameObject& level, const std::vector<bot_senses::GroundBox>& grounds, Vector3 from,
-                              Vector3& zone, float& distance) {
+bool BotFighter::OpenKillZone(const bot_senses::GroundMap& grounds, Vector3 from, Vector3& zone,
+                              float& distance) const {
     bool found = false;
-    for (const Vector3& z : bot_senses::KillZones(level, from.y)) {
+    for (const Vector3& z : _view.KillZones(from.y)) {
         const float d = Distance2D(z, from);
         if (d >= distance || bot_senses::WallBetween(grounds, from, z)) continue;
         zone = z;
@@ -68,7 +68,7 @@ bool BotFighter::OpenKillZone(GameObject& level, const std::vector<bot_senses::G
     return found;
 }
 
-bool BotFighter::CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, GameObject& level, Vector3 rig) {
+bool BotFighter::CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, GameObject& /*level*/, Vector3 rig) {
     if (!_pad.Has(BotGamepad::Action::Interact)) return false;
     // A press is taken when the finger lifts: wait for it before judging what it did.
     if (_now < _interactedAt + INTERACT_SETTLE) return true;
@@ -76,7 +76,7 @@ bool BotFighter::CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, 
     Carriable* held = nullptr;
     Carriable* nearest = nullptr;
     float best = EXPLOSIVE_REACH;
-    for (Carriable* crate : bot_senses::Explosives(level)) {
+    for (Carriable* crate : _view.Explosives()) {
         if (crate->carried()) {
             if (crate->carrier() == &self) held = crate;
             continue;
@@ -214,10 +214,9 @@ bool BotFighter::WillCut(Vector3 offset, Vector3 victimVelocity, const std::vect
     return false;
 }
 
-void BotFighter::Sacrifice(Enemy& self, Map& map) {
-    GameObject& level = map.gameObject();
+void BotFighter::Sacrifice(Enemy& self, Map& /*map*/) {
     const Vector3 c = self.transform().position();
-    const std::vector<bot_senses::GroundBox>& grounds = _grounds;
+    const bot_senses::GroundMap& grounds = _view.grounds();
     if (!grounds.empty() && !bot_senses::OverGround(grounds, c, BODY_RADIUS + 0.05f)) {
         _pad.Walk(_fingers, BotGamepad::Arrow::None);  // over the edge: let it fall
         return;
@@ -227,7 +226,7 @@ void BotFighter::Sacrifice(Enemy& self, Map& map) {
     Vector3 goal;
     float way = 1e9f;
     bool has = DropWay(self, grounds, goal, way);
-    has = OpenKillZone(level, grounds, c, goal, way) || has;
+    has = OpenKillZone(grounds, c, goal, way) || has;
     if (has) WalkTo(self, goal, 0.05f);
 }
 

@@ -115,7 +115,7 @@ int StepOf(const Map& map, Vector3 p) {
 
 /// A walk straight from `from` to `to` keeps on the ground, clear of walls, water and deadly
 /// surfaces.
-bool SafeWay(const std::vector<bot_senses::GroundBox>& grounds, const std::vector<Box>& dangers, Vector3 from,
+bool SafeWay(const bot_senses::GroundMap& grounds, const std::vector<Box>& dangers, Vector3 from,
              Vector3 to) {
     if (bot_senses::WallBetween(grounds, from, to)) return false;
     const float length = Distance2D(from, to);
@@ -182,11 +182,10 @@ bool BotMechanisms::Interact() {
 
 // ---- choosing a device ------------------------------------------------------------------------
 
-bool BotMechanisms::ChooseTask(Map& map, Enemy& self, float spare) {
+bool BotMechanisms::ChooseTask(Map& map, Enemy& self, float spare, const bot_senses::GroundMap& grounds) {
     GameObject& level = map.gameObject();
     const int step = map.actualStep;
     const Vector3 c = self.transform().position();
-    const std::vector<bot_senses::GroundBox> grounds = bot_senses::Grounds(level);
     std::vector<Box> dangers = KillBoxes(level);
     for (const Box& b : WaterBoxes(level)) dangers.push_back(b);
     const bool canUse = _pad.Has(BotGamepad::Action::Interact);
@@ -419,7 +418,7 @@ bool BotMechanisms::Act(BotFighter& fighter, Player& player, Map& map, Enemy& se
         if (soonest < DEVICE_SAFE) return false;
         // Hands full with something of the fight's own (an explosive): no device now.
         if (CarriedBy(map.gameObject(), self)) return false;
-        if (!ChooseTask(map, self, soonest - DEVICE_SAFE)) return false;
+        if (!ChooseTask(map, self, soonest - DEVICE_SAFE, fighter._view.grounds())) return false;
     } else if (soonest < STRIKE_SOON + 1) {
         return false;
     }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/BotSenses.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 
@@ -27,11 +28,13 @@ class Player;
 /// - turret: a held enemy seated in a turret (by the lever or button wired to it);
 /// - water, killzone: a held enemy walked into water, or into a deadly surface;
 /// - special1 .. special4: a power of that special gamepad used, chosen on the gamepad screen
-///   for a level that suggests it.
+///   for a level that suggests it;
+/// - bonus: a bonus taken on the home screen is active in the level (its extra action pressed
+///   when it has one).
 inline const std::vector<std::string>& AllMechanisms() {
     static const std::vector<std::string> all = {"lever",   "switch",   "button",   "crate-button", "carry",
                                                  "explosive", "turret", "water",    "killzone",     "special1",
-                                                 "special2", "special3", "special4"};
+                                                 "special2", "special3", "special4", "bonus"};
     return all;
 }
 
@@ -87,7 +90,7 @@ private:
         Vector3 lastCrate;
     };
     /// Picks the nearest device of the running step that `self` can use within `spare` seconds.
-    bool ChooseTask(Map& map, Enemy& self, float spare);
+    bool ChooseTask(Map& map, Enemy& self, float spare, const bot_senses::GroundMap& grounds);
     bool Work(BotFighter& fighter, Map& map, Enemy& self);
     void Done(const std::string& mechanism);
     bool Tried(const GameObject& device) const;

@@ -153,36 +153,152 @@ bool GroundBox::ContainsXZ(Vector3 p, float margin) const {
     return p.x >= min.x - margin && p.x <= max.x + margin && p.z >= min.z - margin && p.z <= max.z + margin;
 }
 
+namespace detail {
+bool GroundByPlace(const BoxCollider& box) {
+    const GameObject& o = box.gameObject();
+    return !o.GetComponentInParent<Enemy>() && !o.GetComponentInParent<TNT>();
+}
+
+bool GroundBoxOf(const BoxCollider& box, GroundBox& g) {
+    if (box.isTrigger() || !box.IsEnabled()) return false;
+    // Solid boxes that stay put or are moved by the level: floors, walls, moving decks;
+    // not bodies that fall and roll (crates), nor enemies and what they carry.
+    if (const Rigidbody* body = box.attachedRigidbody(); body && !body->isKinematic()) return false;
+    const Transform& t = box.gameObject().transform();
+    const Vector3 c = box.center(), h = box.size() * 0.5f;
+    g = GroundBox{Vector3(1e9f, 1e9f, 1e9f), Vector3(-1e9f, -1e9f, -1e9f)};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
+        const Vector3 w = t.TransformPoint(corner);
+        g.min = Vector3::Min(g.min, w);
+        g.max = Vector3::Max(g.max, w);
+    }
+    return true;
+}
+
+bool KillZoneByPlace(const Kill& k) {
+    const GameObject& o = k.gameObject();
+    return !o.GetComponentInParent<Enemy>() && !o.GetComponentInParent<TNT>() && !o.GetComponentInParent<WeaponsHolder>();
+}
+
+bool KillZoneAt(const Kill& k, const Collider* c, float feet, Vector3& at) {
+    constexpr float BODY_HEIGHT = 1.8f;
+    if (!c || !c->IsEnabled()) return false;
+    const GameObject& o = k.gameObject();
+    // Within reach of a body walking on the floor: not a crusher hanging overhead.
+    float bottom = o.transform().position().y, top = bottom;
+    if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
+        const Vector3 h = Vector3::Scale(box->size() * 0.5f, o.transform().lossyScale());
+        const float middle = o.transform().TransformPoint(box->center()).y;
+        bottom = middle - std::fabs(h.y);
+        top = middle + std::fabs(h.y);
+    }
+    if (bottom > feet + BODY_HEIGHT || top < feet - 0.2f) return false;
+    at = o.transform().position();
+    return true;
+}
+}  // namespace detail
+
 std::vector<GroundBox> Grounds(GameObject& level) {
     std::vector<GroundBox> out;
     for (BoxCollider* box : level.GetComponentsInChildren<BoxCollider>(false)) {
-        const GameObject& o = box->gameObject();
-        if (box->isTrigger() || !box->IsEnabled()) continue;
-        // Solid boxes that stay put or are moved by the level: floors, walls, moving decks;
-        // not bodies that fall and roll (crates), nor enemies and what they carry.
-        if (const Rigidbody* body = box->attachedRigidbody(); body && !body->isKinematic()) continue;
-        if (o.GetComponentInParent<Enemy>() || o.GetComponentInParent<TNT>()) continue;
-        const Transform& t = o.transform();
-        const Vector3 c = box->center(), h = box->size() * 0.5f;
-        GroundBox g{Vector3(1e9f, 1e9f, 1e9f), Vector3(-1e9f, -1e9f, -1e9f)};
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 corner(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
-            const Vector3 w = t.TransformPoint(corner);
-            g.min = Vector3::Min(g.min, w);
-            g.max = Vector3::Max(g.max, w);
-        }
-        out.push_back(g);
+        GroundBox g;
+        if (detail::GroundByPlace(*box) && detail::GroundBoxOf(*box, g)) out.push_back(g);
     }
     return out;
 }
 
-bool OverGround(const std::vector<GroundBox>& grounds, Vector3 p, float margin) {
-    return std::any_of(grounds.begin(), grounds.end(), [&](const GroundBox& g) { return g.ContainsXZ(p, margin); });
+void GroundMap::Assign(std::vector<GroundBox> boxes) {
+    _boxes = std::move(boxes);
+    _lowestTop = 1e30f;
+    _cells.clear();
+    _lists.clear();
+    _columns = _rows = 0;
+    if (_boxes.empty()) return;
+    float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+    for (const GroundBox& g : _boxes) {
+        _lowestTop = std::min(_lowestTop, g.max.y);
+        x0 = std::min(x0, g.min.x - MAP_MARGIN);
+        z0 = std::min(z0, g.min.z - MAP_MARGIN);
+        x1 = std::max(x1, g.max.x + MAP_MARGIN);
+        z1 = std::max(z1, g.max.z + MAP_MARGIN);
+    }
+    // A level is some tens of metres across; a box far out (or a broken one) must not make
+    // the map huge: past a size it is coarser.
+    constexpr int MOST = 256;
+    const float cell = std::max({CELL, (x1 - x0) / MOST, (z1 - z0) / MOST});
+    _cell = cell;
+    _x0 = x0;
+    _z0 = z0;
+    _columns = std::max(1, static_cast<int>(std::ceil((x1 - x0) / cell)));
+    _rows = std::max(1, static_cast<int>(std::ceil((z1 - z0) / cell)));
+    std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(_columns) * _rows);
+    for (uint32_t b = 0; b < _boxes.size(); ++b) {
+        const GroundBox& g = _boxes[b];
+        const int i0 = CellX(g.min.x - MAP_MARGIN), i1 = CellX(g.max.x + MAP_MARGIN);
+        const int j0 = CellZ(g.min.z - MAP_MARGIN), j1 = CellZ(g.max.z + MAP_MARGIN);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) lists[static_cast<size_t>(j) * _columns + i].push_back(b);
+    }
+    _cells.reserve(lists.size());
+    for (const auto& l : lists) {
+        _cells.emplace_back(static_cast<uint32_t>(_lists.size()), static_cast<uint32_t>(l.size()));
+        _lists.insert(_lists.end(), l.begin(), l.end());
+    }
 }
 
-bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3& at) {
+int GroundMap::CellX(float x) const {
+    return std::clamp(static_cast<int>(std::floor((x - _x0) / _cell)), 0, _columns - 1);
+}
+int GroundMap::CellZ(float z) const {
+    return std::clamp(static_cast<int>(std::floor((z - _z0) / _cell)), 0, _rows - 1);
+}
+
+const GroundBox* GroundMap::Under(Vector3 p, float margin) const {
+    if (_boxes.empty()) return nullptr;
+    if (margin > MAP_MARGIN || !std::isfinite(p.x) || !std::isfinite(p.z)) {
+        for (const GroundBox& g : _boxes)
+            if (g.ContainsXZ(p, margin)) return &g;
+        return nullptr;
+    }
+    // Outside the map no box, widened by the most the map answers for, reaches.
+    if (p.x < _x0 || p.z < _z0 || p.x >= _x0 + _columns * _cell || p.z >= _z0 + _rows * _cell) return nullptr;
+    const auto [start, count] = _cells[static_cast<size_t>(CellZ(p.z)) * _columns + CellX(p.x)];
+    for (uint32_t k = start; k < start + count; ++k)
+        if (_boxes[_lists[k]].ContainsXZ(p, margin)) return &_boxes[_lists[k]];
+    return nullptr;
+}
+
+bool OverGround(const GroundMap& grounds, Vector3 p, float margin) { return grounds.Over(p, margin); }
+
+namespace {
+/// How far along the ray from `from` in direction `d` (ground plane) it stays more than a
+/// millimetre inside `g` widened by `margin`: points before that are surely in the box, for
+/// all the rounding of their coordinates. Below `after` when the ray is not well inside there.
+double WellInsideUntil(const GroundBox& g, float margin, Vector3 from, Vector3 d, double after) {
+    constexpr double SURE = 1e-3;
+    double enter = -1e30, exit = 1e30;
+    const double o[2] = {from.x, from.z}, v[2] = {d.x, d.z};
+    const double lo[2] = {double(g.min.x) - margin + SURE, double(g.min.z) - margin + SURE};
+    const double hi[2] = {double(g.max.x) + margin - SURE, double(g.max.z) + margin - SURE};
+    for (int a = 0; a < 2; ++a) {
+        if (std::fabs(v[a]) < 1e-12) {
+            if (o[a] <= lo[a] || o[a] >= hi[a]) return after - 1;
+            continue;
+        }
+        double t0 = (lo[a] - o[a]) / v[a], t1 = (hi[a] - o[a]) / v[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+    }
+    return enter < after && after < exit ? exit : after - 1;
+}
+}  // namespace
+
+bool NearestDrop(const GroundMap& grounds, Vector3 from, float clearance, Vector3& at) {
     // Out from `from` in 24 directions, a quarter metre at a time: the first place clear of
-    // every box by `clearance` in each, and the nearest of those.
+    // every box by `clearance` in each, and the nearest of those. Steps that surely lie well
+    // inside the box found under the last one are not looked at again.
     constexpr int DIRECTIONS = 24;
     constexpr float STEP = 0.25f, FARTHEST = 40;
     bool found = false;
@@ -192,7 +308,11 @@ bool NearestDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clea
         const Vector3 d(std::sin(a), 0, std::cos(a));
         for (float r = STEP; r < best && r <= FARTHEST; r += STEP) {
             const Vector3 p = from + d * r;
-            if (OverGround(grounds, p, clearance)) continue;
+            if (const GroundBox* g = grounds.Under(p, clearance)) {
+                const double inside = WellInsideUntil(*g, clearance, from, d, r);
+                while (r + STEP < inside && r + STEP < best && r + STEP <= FARTHEST) r += STEP;
+                continue;
+            }
             best = r;
             at = p;
             found = true;
@@ -223,7 +343,7 @@ bool SegmentHitsBox(Vector3 a, Vector3 b, const GroundBox& g) {
 }
 }  // namespace
 
-bool WallBetween(const std::vector<GroundBox>& grounds, Vector3 from, Vector3 to) {
+bool WallBetween(const GroundMap& grounds, Vector3 from, Vector3 to) {
     constexpr float STEP_UP = 0.5f, HEIGHT = 1.8f, BODY = 0.3f;
     const Vector3 a = from + Vector3(0, STEP_UP, 0), b = Vector3(to.x, from.y + STEP_UP, to.z);
     for (const GroundBox& g : grounds) {
@@ -236,7 +356,7 @@ bool WallBetween(const std::vector<GroundBox>& grounds, Vector3 from, Vector3 to
     return false;
 }
 
-bool WayToDrop(const std::vector<GroundBox>& grounds, Vector3 from, float clearance, Vector3 avoid, float keepAway,
+bool WayToDrop(const GroundMap& grounds, Vector3 from, float clearance, Vector3 avoid, float keepAway,
                Vector3& next, float& length) {
     constexpr float CELL = 0.5f, REACH = 20, BODY = 0.3f, STEP_UP = 0.5f, HEIGHT = 1.8f, LOOK_HEIGHT = 1.5f;
     constexpr int HALF = static_cast<int>(REACH / CELL), SIDE = 2 * HALF + 1;
@@ -256,6 +376,13 @@ bool WayToDrop(const std::vector<GroundBox>& grounds, Vector3 from, float cleara
         }
         return false;
     };
+    // Each cell is judged once, however many neighbours ask.
+    std::vector<int8_t> judged(SIDE * SIDE, -1);
+    auto blockedCell = [&](int i, int j) {
+        int8_t& b = judged[static_cast<size_t>(i * SIDE + j)];
+        if (b < 0) b = blocked(at(i, j)) ? 1 : 0;
+        return b == 1;
+    };
     std::vector<int> parent(SIDE * SIDE, -1);
     std::vector<int> queue;
     queue.reserve(SIDE * SIDE);
@@ -272,9 +399,9 @@ bool WayToDrop(const std::vector<GroundBox>& grounds, Vector3 from, float cleara
                 const int n = i * SIDE + j;
                 if (parent[n] >= 0) continue;
                 const Vector3 p = at(i, j);
-                if (blocked(p)) continue;
+                if (blockedCell(i, j)) continue;
                 // No cutting a wall's corner.
-                if (di != 0 && dj != 0 && (blocked(at(ci + di, cj)) || blocked(at(ci, cj + dj)))) continue;
+                if (di != 0 && dj != 0 && (blockedCell(ci + di, cj) || blockedCell(ci, cj + dj))) continue;
                 parent[n] = cell;
                 if (!OverGround(grounds, p, clearance)) {
                     goal = n;
@@ -304,7 +431,7 @@ bool WayToDrop(const std::vector<GroundBox>& grounds, Vector3 from, float cleara
     return true;
 }
 
-bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds) {
+bool IsFalling(const Enemy& enemy, const GroundMap& grounds) {
     constexpr float BODY = 0.4f, DROPPED = 0.5f;
     const Vector3 p = enemy.transform().position();
     if (grounds.empty() || OverGround(grounds, p, BODY)) return false;
@@ -315,24 +442,11 @@ bool IsFalling(const Enemy& enemy, const std::vector<GroundBox>& grounds) {
 }
 
 std::vector<Vector3> KillZones(GameObject& level, float feet) {
-    constexpr float BODY_HEIGHT = 1.8f;
     std::vector<Vector3> out;
     for (Kill* k : level.GetComponentsInChildren<Kill>(false)) {
-        const GameObject& o = k->gameObject();
-        if (o.GetComponentInParent<Enemy>() || o.GetComponentInParent<TNT>() || o.GetComponentInParent<WeaponsHolder>())
-            continue;
-        const Collider* c = o.GetComponent<Collider>();
-        if (!c || !c->IsEnabled()) continue;
-        // Within reach of a body walking on the floor: not a crusher hanging overhead.
-        float bottom = o.transform().position().y, top = bottom;
-        if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
-            const Vector3 h = Vector3::Scale(box->size() * 0.5f, o.transform().lossyScale());
-            const float middle = o.transform().TransformPoint(box->center()).y;
-            bottom = middle - std::fabs(h.y);
-            top = middle + std::fabs(h.y);
-        }
-        if (bottom > feet + BODY_HEIGHT || top < feet - 0.2f) continue;
-        out.push_back(o.transform().position());
+        Vector3 at;
+        if (detail::KillZoneByPlace(*k) && detail::KillZoneAt(*k, k->gameObject().GetComponent<Collider>(), feet, at))
+            out.push_back(at);
     }
     return out;
 }

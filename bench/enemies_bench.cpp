@@ -4,13 +4,15 @@
 //   FullLevel - the main scene playing Map0, with N full enemies from Enemies/Enemy spawned in
 //               the level and woken: AI and state machine, navigation agent, ground test,
 //               animator, weapons, interaction finder. N = 0 is the game's own overhead.
-//   BareCrowd - the same ground and navigation mesh, N kinematic capsules with agents whose
-//               destination is set every frame; no game components.
+//   BareCrowd - the same ground (Map0's walkable boxes as plain boxes) and navigation mesh, N
+//               kinematic capsules from the same start places with agents whose destination
+//               is set every frame; no game components.
 // Enemies never reach the rig (their range is 0), so the level is not lost while measuring.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,9 +61,7 @@ namespace {
 constexpr float FRAME = 1.0f / 60;
 constexpr int WARM_UP_FRAMES = 60;
 constexpr int FRAMES = 600;
-// Map0's ground, and the agent of the enemy template.
-const Vector3 GROUND_POSITION{0, -0.5f, 20};
-const Vector3 GROUND_SCALE{30, 1, 70};
+// The agent of the enemy template.
 constexpr float SPEED = 2.2f, ACCELERATION = 8, ANGULAR_SPEED = 360, STOPPING = 1.5f, RADIUS = 0.4f, HEIGHT = 1.9f;
 
 // The rig runs round a circle of radius 6 about step 0 once every 10 seconds, looking at the sky
@@ -72,12 +72,23 @@ void PlaceRig(Transform& rig, int frame) {
     rig.SetRotation(Quaternion::Euler({-80, 0, 0}));
 }
 
-// Start places on a grid over the ground, clear of the rig's circle; the same for both variants.
-std::vector<Vector3> Starts(int n) {
-    std::vector<Vector3> out;
-    for (int i = 0; static_cast<int>(out.size()) < n; ++i) {
-        const Vector3 p(-12.0f + static_cast<float>(i % 13) * 2.0f, 0, 10.0f + static_cast<float>(i / 13) * 2.0f);
-        out.push_back(p);
+// Start places on a grid 1.2 m apart over the 14 m wide ground beyond step 0, clear of the
+// rig's circle, every one on the level's navigation mesh (it keeps off the edges and the
+// pits). The full level finds them; the bare crowd starts from the same ones.
+std::vector<Vector3>& StartsFound(int n) {
+    static std::map<int, std::vector<Vector3>> found;
+    return found[n];
+}
+
+template <class OnMesh>
+std::vector<Vector3> Starts(int n, OnMesh onMesh) {
+    std::vector<Vector3>& out = StartsFound(n);
+    if (!out.empty()) return out;
+    constexpr int COLUMNS = 11;
+    for (int i = 0; static_cast<int>(out.size()) < n && i < COLUMNS * 40; ++i) {
+        const Vector3 p(-6.0f + static_cast<float>(i % COLUMNS) * 1.2f, 0,
+                        10.0f + static_cast<float>(i / COLUMNS) * 1.2f);
+        if (onMesh(p)) out.push_back(p);
     }
     return out;
 }
@@ -113,8 +124,13 @@ void FullLevel(benchmark::State& state) {
 
     auto enemyTemplate = Resources::LoadTemplate("Enemies/Enemy");
     GameObject* level = &game->map()->gameObject();
+    NavigationWorld& navigation = scene->Service<NavigationWorld>();
+    const auto onMesh = [&](const Vector3& p) {
+        Vector3 at;
+        return navigation.SamplePosition(p, 0.5f, at) && Vector3::Distance(at, p) < 0.5f;
+    };
     std::vector<Ref<Enemy>> spawned;
-    for (const Vector3& at : Starts(n))
+    for (const Vector3& at : Starts(n, onMesh))
         spawned.emplace_back(scene->Instantiate(*enemyTemplate.Value(), at, Quaternion::Identity(), level)->GetComponent<Enemy>());
     scene->RunFrame(FRAME);
     Transform& rig = QLBehaviour::PLAYER->character()->transform();
@@ -130,9 +146,10 @@ void FullLevel(benchmark::State& state) {
         PlaceRig(rig, frame++);
         scene->RunFrame(FRAME);
     }
+    // The spawned enemies that chase (step 0's own one is the game's overhead of N = 0).
     int chasing = 0;
-    for (AIEnemy* ai : scene->FindComponents<AIEnemy>(false))
-        if (ai->IsEnabled()) ++chasing;
+    for (const auto& e : spawned)
+        if (AIEnemy* ai = e.Alive() ? e->GetComponent<AIEnemy>() : nullptr; ai && ai->IsEnabled()) ++chasing;
     state.counters["chasing"] = chasing;
     state.counters["playing"] = game->state() == Game::States::Playing;
     scene.reset();
@@ -144,12 +161,28 @@ void BareCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
     Scene scene;
-    GameObject* ground = scene.CreateObject("Ground");
-    ground->layer = Layers::FromName("Ground");
-    ground->transform().SetPosition(GROUND_POSITION);
-    ground->transform().SetLocalScale(GROUND_SCALE);
-    ground->AddComponent<BoxCollider>();
-    ground->AddComponent<NavMeshSource>();
+    // Map0's walkable boxes, as plain boxes: the same ground and navigation mesh.
+    auto map = Resources::LoadTemplate("Maps/Map0");
+    if (!map) {
+        state.SkipWithError(map.ErrorMessage().c_str());
+        return;
+    }
+    const int groundLayer = Layers::FromName("Ground");
+    int grounds = 0;
+    map.Value()->VisitDepthFirst([&](GameObject& o) {
+        if (o.layer != groundLayer || !o.GetComponent<BoxCollider>() || !o.GetComponent<NavMeshSource>()) return;
+        GameObject* ground = scene.CreateObject("Ground");
+        ground->layer = groundLayer;
+        ground->transform().SetPositionAndRotation(o.transform().position(), o.transform().rotation());
+        ground->transform().SetLocalScale(o.transform().lossyScale());
+        ground->AddComponent<BoxCollider>();
+        ground->AddComponent<NavMeshSource>();
+        ++grounds;
+    });
+    if (grounds == 0) {
+        state.SkipWithError("Map0 has no ground");
+        return;
+    }
     NavBakeSettings bake;
     bake.agentRadius = RADIUS;
     bake.agentHeight = HEIGHT;
@@ -159,7 +192,7 @@ void BareCrowd(benchmark::State& state) {
         return;
     }
     GameObject* rigObject = scene.CreateObject("Rig");
-    for (const Vector3& at : Starts(n)) {
+    for (const Vector3& at : Starts(n, [](const Vector3&) { return true; })) {
         GameObject* o = scene.CreateObject("Capsule");
         o->transform().SetPosition(at);
         Rigidbody* rb = o->AddComponent<Rigidbody>();

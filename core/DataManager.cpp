@@ -15,9 +15,7 @@ void ADataManager::DeleteAll(bool forceDeletion) {
     if (forceDeletion) Store().DeleteAll();
 }
 
-void ADataManager::ForceSave() {
-    if (auto r = Store().Save(); !r) Log::Error(r.ErrorMessage());
-}
+void ADataManager::ForceSave() { Store().SaveNow(); }
 
 int ADataManager::GetInt(const std::string& key, int defaultValue) const { return Store().GetInt(GetKey(key), defaultValue); }
 void ADataManager::SetInt(const std::string& key, int value) { Store().SetInt(GetKey(key), value); }
@@ -40,15 +38,32 @@ std::string ADataManager::GetString(const std::string& key, const std::string& v
 void ADataManager::SetString(const std::string& key, const std::string& value) { Store().SetString(GetKey(key), value); }
 
 int DataManager::NextLevel() {
-    const int level = GetLevel() + 1;
+    const int level = std::min(GetLevel() + 1, MAX_LEVEL);
     SetInt(LEVEL, level);
+    ForceSave();
     return level;
 }
 
 int DataManager::PrevLevel() {
     const int level = std::max(GetLevel() - 1, DEFAULT_LEVEL);
     SetInt(LEVEL, level);
+    ForceSave();
     return level;
+}
+
+void DataManager::UnlockNumCharacter(int num) {
+    SetInt(NUMCHARACTER + std::to_string(num), 1);
+    ForceSave();  // nothing to write when it was unlocked already
+}
+
+void DataManager::SetGamepadLevel(int level) {
+    SetInt(GAMEPADLEVEL, std::clamp(level, DEFAULT_GAMEPAD_LEVEL, MAX_LEVEL));
+    ForceSave();
+}
+
+void DataManager::SetGamepadUnlock(const std::string& key, int value) {
+    SetInt(key, value);
+    ForceSave();
 }
 
 bool DataManager::IsUnlockNumCharacter(int num) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include "core/QLBehaviour.h"
@@ -16,7 +17,8 @@ public:
     void DeleteKey(const std::string& key);
     /// Removes every stored setting of the game, only when `forceDeletion` is true.
     void DeleteAll(bool forceDeletion = false);
-    /// Writes the stored settings to disk now; the setters do not.
+    /// Writes the stored settings to disk now (a failure is logged once); the plain setters do
+    /// not, the progress setters of DataManager do.
     void ForceSave();
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -43,22 +45,29 @@ public:
     static inline const std::string GAMEPADLEVEL = "GAMEPADLEVEL";
     static constexpr int DEFAULT_LEVEL = 1;
     static constexpr int DEFAULT_GAMEPAD_LEVEL = 1;
+    /// Stored numbers come from a file anyone can edit: levels are read within 1..MAX_LEVEL,
+    /// so the arithmetic on them cannot overflow, and a win at the top stays there.
+    static constexpr int MAX_LEVEL = 1000000;
 
     DataManager() : ADataManager("", 1) {}
 
-    int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    int GetLevel() const { return std::clamp(GetInt(LEVEL, DEFAULT_LEVEL), DEFAULT_LEVEL, MAX_LEVEL); }
+    /// One level on, saved at once (progress must survive the game being killed).
     int NextLevel();
     int PrevLevel();
     std::string GetPseudo() const { return GetString(PSEUDO, "Player"); }
     void SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }
     int GetNumCharacter() const { return GetInt(NUMCHARACTER, -1); }
     void SetNumCharacter(int num) { SetInt(NUMCHARACTER, num); }
-    void UnlockNumCharacter(int num) { SetInt(NUMCHARACTER + std::to_string(num), 1); }
+    /// Unlocks are saved at once, like levels.
+    void UnlockNumCharacter(int num);
     bool IsUnlockNumCharacter(int num);
-    int GetGamepadLevel() const { return GetInt(GAMEPADLEVEL, DEFAULT_GAMEPAD_LEVEL); }
-    void SetGamepadLevel(int level) { SetInt(GAMEPADLEVEL, level); }
+    int GetGamepadLevel() const {
+        return std::clamp(GetInt(GAMEPADLEVEL, DEFAULT_GAMEPAD_LEVEL), DEFAULT_GAMEPAD_LEVEL, MAX_LEVEL);
+    }
+    void SetGamepadLevel(int level);
     int GetGamepadUnlock(const std::string& key) const { return GetInt(key, 0); }
-    void SetGamepadUnlock(const std::string& key, int value) { SetInt(key, value); }
+    void SetGamepadUnlock(const std::string& key, int value);
 };
 
 }  // namespace mn

@@ -105,7 +105,11 @@ void MenuUnlock::Display() {
     SetActive(bLoseIt, false);
     SetActive(bUnlock, false);
     UnlockManager* um = unlockManager.Get();
-    if (!um || um->buttons.empty()) return;
+    // Whatever the table holds, the screen always has a way on.
+    if (!um || um->buttons.empty()) {
+        SetActive(bNext, true);
+        return;
+    }
     const UnlockManager::Data& d = um->GetUnlockDataById(um->current());
     const int u = d.unlockLevel;
     const int p = um->PreviousUnlockLevel();
@@ -115,7 +119,10 @@ void MenuUnlock::Display() {
     const int span = u - p;
     if (iUnlock.Alive()) iUnlock->sprite = d.sButton;
     if (iUnlockShadow.Alive()) iUnlockShadow->sprite = d.sButton;
-    if (!iUnlock.Alive() || span == 0) return;
+    if (!iUnlock.Alive() || span <= 0) {
+        SetActive(bNext, true);
+        return;
+    }
     iUnlock->SetFillAmount(static_cast<float>(from) / static_cast<float>(span));
     UpdatePercent();
     _fill.Kill();

@@ -16,6 +16,15 @@ public:
     virtual void StopAll() = 0;
     /// Voices still sounding.
     virtual int VoiceCount() const = 0;
+    /// Holds every sound, music included, where it is (the game is paused), or lets them go
+    /// on from there. Plays started while held wait to start.
+    virtual void SetHeld(bool held) = 0;
+    /// Loops `clip` as the music (null: no music), fading the music that plays out and the new
+    /// one in over `fadeSeconds`. The same clip again goes on where it is. The clip must
+    /// outlive its playing.
+    virtual void PlayMusic(const AudioClip* clip, float fadeSeconds) = 0;
+    /// Music loudness 0..1 (the player's switch), reached over `fadeSeconds`.
+    virtual void SetMusicVolume(float volume, float fadeSeconds) = 0;
 };
 
 /// The process-wide audio device the game plays through.

@@ -51,6 +51,99 @@ int AudioMixer::VoiceCount() const {
     return int(std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.clip != nullptr; }));
 }
 
+void AudioMixer::SetHeld(bool held) {
+    std::lock_guard lock(_mutex);
+    _held = held;
+}
+
+bool AudioMixer::held() const {
+    std::lock_guard lock(_mutex);
+    return _held;
+}
+
+float AudioMixer::Ramp(float from, float to, float seconds) const {
+    if (!(seconds > 0)) return std::fabs(to - from) + 1;  // one frame does it
+    return std::fabs(to - from) / (seconds * float(_sampleRate));
+}
+
+void AudioMixer::PlayMusic(const AudioClip* clip, float fadeSeconds) {
+    if (clip && (clip->frameCount() == 0 || clip->sampleRate() <= 0)) clip = nullptr;
+    std::lock_guard lock(_mutex);
+    if (clip && clip == _music.clip) {
+        _music.target = 1;
+        _music.gainStep = Ramp(_music.gain, 1, fadeSeconds);
+        return;
+    }
+    if (clip && clip == _fading.clip) std::swap(_music, _fading);  // coming back: from where it is
+    else {
+        // What fades out is what is heard most; the quieter one is dropped.
+        if (_music.clip && (!_fading.clip || _music.gain >= _fading.gain)) _fading = _music;
+        _music = Track{};
+        if (clip) {
+            _music.clip = clip;
+            _music.step = double(clip->sampleRate()) / double(_sampleRate);
+        }
+    }
+    _fading.target = 0;
+    _fading.gainStep = Ramp(_fading.gain, 0, fadeSeconds);
+    if (_music.clip) {
+        _music.target = 1;
+        _music.gainStep = Ramp(_music.gain, 1, fadeSeconds);
+    }
+    if (!(fadeSeconds > 0)) {  // at once, from the next frame mixed
+        _fading = Track{};
+        _music.gain = _music.clip ? 1.0f : 0.0f;
+    }
+}
+
+void AudioMixer::SetMusicVolume(float volume, float fadeSeconds) {
+    if (!(volume > 0)) volume = 0;
+    volume = std::min(volume, 1.0f);
+    std::lock_guard lock(_mutex);
+    _musicTarget = volume;
+    _musicStep = Ramp(_musicVolume, volume, fadeSeconds);
+    if (!(fadeSeconds > 0)) _musicVolume = volume;
+}
+
+const AudioClip* AudioMixer::music() const {
+    std::lock_guard lock(_mutex);
+    return _music.clip;
+}
+
+namespace {
+/// `value` moved by `step` towards `target`, never past it.
+float Toward(float value, float target, float step) {
+    return value < target ? std::min(target, value + step) : std::max(target, value - step);
+}
+}  // namespace
+
+void AudioMixer::MixTrack(Track& track, size_t frames) {
+    if (!track.clip) return;
+    const std::vector<int16_t>& s = track.clip->samples();
+    const size_t count = track.clip->frameCount();
+    const bool stereo = track.clip->channels() == 2;
+    // A loop: the frame after the last is the first again.
+    const auto at = [&](size_t frame, int channel) -> float {
+        frame %= count;
+        return float(s[stereo ? frame * 2 + size_t(channel) : frame]);
+    };
+    float volume = _musicVolume;
+    for (size_t i = 0; i < frames; ++i) {
+        const size_t f = size_t(track.position);
+        const float t = float(track.position - double(f));
+        const float left = at(f, 0) + (at(f + 1, 0) - at(f, 0)) * t;
+        const float right = stereo ? at(f, 1) + (at(f + 1, 1) - at(f, 1)) * t : left;
+        const float gain = track.gain * volume / FULL_SCALE;
+        _sum[i * 2] += left * gain;
+        _sum[i * 2 + 1] += right * gain;
+        track.position += track.step;
+        if (track.position >= double(count)) track.position -= double(count);
+        track.gain = Toward(track.gain, track.target, track.gainStep);
+        volume = Toward(volume, _musicTarget, _musicStep);
+    }
+    if (track.gain <= 0 && track.target <= 0) track = Track{};
+}
+
 float AudioMixer::Limit(float x) {
     const float a = std::fabs(x);
     if (a <= LIMITER_KNEE) return x;
@@ -62,7 +155,16 @@ float AudioMixer::Limit(float x) {
 
 void AudioMixer::Mix(int16_t* out, size_t frames) {
     std::lock_guard lock(_mutex);
+    if (_held) {
+        std::fill(out, out + frames * 2, int16_t(0));
+        return;
+    }
     _sum.assign(frames * 2, 0.0f);
+    // Both tracks follow the same master volume; it moves on once, after both.
+    const float volumeBefore = _musicVolume;
+    MixTrack(_fading, frames);
+    MixTrack(_music, frames);
+    _musicVolume = Toward(volumeBefore, _musicTarget, _musicStep * float(frames));
     for (Voice& v : _voices) {
         if (!v.clip) continue;
         const std::vector<int16_t>& s = v.clip->samples();

@@ -35,9 +35,21 @@ public:
     /// Starts a voice of `clip`. A volume below 0 (or not a number) is silence; a pitch that
     /// is not above 0 plays at pitch 1. Empty clips are ignored.
     void Play(const AudioClip& clip, float volume, float pitch);
+    /// Silences every effect voice; the music goes on.
     void StopAll();
-    /// Voices still sounding.
+    /// Voices still sounding (effects; the music is not counted).
     int VoiceCount() const;
+    /// While held, Mix writes silence and moves nothing on.
+    void SetHeld(bool held);
+    bool held() const;
+
+    /// Loops `clip` as the music, cross-fading from the one playing over `fadeSeconds` (each
+    /// fades linearly); null fades the music out. The clip playing already goes on as it is.
+    void PlayMusic(const AudioClip* clip, float fadeSeconds);
+    /// The music's master loudness (0..1), reached linearly over `fadeSeconds`.
+    void SetMusicVolume(float volume, float fadeSeconds);
+    /// The music clip fading in or playing, or null.
+    const AudioClip* music() const;
 
     /// Writes `frames` stereo frames (left, right interleaved: 2 * frames samples) and moves
     /// every voice on by that much; silence when nothing plays.
@@ -56,8 +68,24 @@ private:
         uint64_t order = 0;   ///< when it started, for replacing the oldest
     };
 
+    /// A looping music clip with its fade: `gain` moves by `gainStep` per output frame
+    /// towards `target`.
+    struct Track {
+        const AudioClip* clip = nullptr;
+        double position = 0;
+        double step = 1;
+        float gain = 0, target = 0, gainStep = 0;
+    };
+    /// Per-frame step that moves `from` to `to` in `seconds` (at once when not above 0).
+    float Ramp(float from, float to, float seconds) const;
+    void MixTrack(Track& track, size_t frames);
+
     mutable std::mutex _mutex;
     std::array<Voice, MAX_VOICES> _voices{};
+    /// The music coming in (or playing) and the one fading out.
+    Track _music, _fading;
+    float _musicVolume = 1, _musicTarget = 1, _musicStep = 0;
+    bool _held = false;
     int _sampleRate;
     uint64_t _started = 0;
     std::vector<float> _sum;

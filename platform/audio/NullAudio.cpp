@@ -14,6 +14,13 @@ void NullAudio::Play(const AudioClip& clip, float volume, float pitch) {
     if (_played.size() > MAX_RECORDS) _played.pop_front();
 }
 
+void NullAudio::PlayMusic(const AudioClip* clip, float) {
+    const std::string name = clip ? clip->name() : std::string();
+    if (name == _music) return;
+    _music = name;
+    ++_musicChanges;
+}
+
 void NullAudio::StopAll() { _silenced = _total; }
 
 int NullAudio::VoiceCount() const {
@@ -33,6 +40,8 @@ int NullAudio::Count(const std::string& name) const {
 
 void NullAudio::Clear() {
     _played.clear();
+    _music.clear();
+    _musicChanges = 0;
     _total = 0;
     _silenced = 0;
 }

@@ -25,6 +25,16 @@ public:
     void Play(const AudioClip& clip, float volume, float pitch) override;
     void StopAll() override;
     int VoiceCount() const override;
+    void SetHeld(bool held) override { _held = held; }
+    void PlayMusic(const AudioClip* clip, float fadeSeconds) override;
+    void SetMusicVolume(float volume, float) override { _musicVolume = volume; }
+
+    bool held() const { return _held; }
+    /// Name of the music asked for last ("" for none), and its loudness.
+    const std::string& music() const { return _music; }
+    float musicVolume() const { return _musicVolume; }
+    /// How many times the music changed.
+    int musicChanges() const { return _musicChanges; }
 
     /// The plays since construction or Clear() (the latest MAX_RECORDS), oldest first.
     const std::deque<Played>& played() const { return _played; }
@@ -38,6 +48,10 @@ private:
     std::deque<Played> _played;
     size_t _total = 0;
     size_t _silenced = 0;  ///< plays numbered below this were silenced by StopAll
+    bool _held = false;
+    std::string _music;
+    float _musicVolume = 1;
+    int _musicChanges = 0;
 };
 
 }  // namespace mn

@@ -21,6 +21,9 @@ public:
     void Play(const AudioClip& clip, float volume, float pitch) override { _mixer.Play(clip, volume, pitch); }
     void StopAll() override { _mixer.StopAll(); }
     int VoiceCount() const override { return _mixer.VoiceCount(); }
+    void SetHeld(bool held) override { _mixer.SetHeld(held); }
+    void PlayMusic(const AudioClip* clip, float fadeSeconds) override { _mixer.PlayMusic(clip, fadeSeconds); }
+    void SetMusicVolume(float volume, float fadeSeconds) override { _mixer.SetMusicVolume(volume, fadeSeconds); }
 
     int sampleRate() const { return _mixer.sampleRate(); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UIRect.h"
@@ -22,6 +23,11 @@ using json = nlohmann::json;
 constexpr int FIRST_SCRIPT_POINTER = 1000;
 /// A drag expands into one event per frame; longer than an hour at 60 frames a second is a typo.
 constexpr long long MAX_DRAG_FRAMES = 216000;
+/// What one file may expand into: a few hours of drags, about a hundred megabytes.
+constexpr size_t MAX_EVENTS = 1000000;
+/// Frames later than this (over five hundred years at 60 a second) are typos too; it keeps
+/// `frame + drag frames` far from wrapping round.
+constexpr uint64_t MAX_FRAME = 1000000000000ull;
 
 class Reader {
 public:
@@ -115,13 +121,19 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
     static constexpr const char* ACTIONS[] = {"drag", "down", "up", "click", "key", "keyDown", "keyUp", "touch"};
     std::vector<ScriptEvent> events;
     // Script fingers take ids above every finger the file names itself.
-    int nextPointer = FIRST_SCRIPT_POINTER;
+    int64_t nextPointer = FIRST_SCRIPT_POINTER;
     for (const json& entry : root) {
         if (!entry.is_object() || !entry.contains("touch") || !entry["touch"].is_object()) continue;
         const json& id = entry["touch"].value("id", json());
         if (id.is_number_integer() && id.get<long long>() >= nextPointer && id.get<long long>() < INT32_MAX - 1)
-            nextPointer = id.get<int>() + 1;
+            nextPointer = id.get<int64_t>() + 1;
     }
+    // The finger of the next drag, click or press; `at` names the entry for the error.
+    auto takeFinger = [&](const std::string& at) -> Result<int> {
+        if (nextPointer > INT32_MAX)
+            return r.Fail(at, "no finger id is left above the ids the file's touches use; use smaller touch ids");
+        return static_cast<int>(nextPointer++);
+    };
     for (size_t i = 0; i < root.size(); ++i) {
         const std::string at = "/" + std::to_string(i);
         const json& entry = root[i];
@@ -136,6 +148,10 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
         if (jf.is_number_unsigned() ? false : jf.get<long long>() < 0)
             return r.Fail(at + "/frame", "frame " + jf.dump() + " is negative");
         const uint64_t frame = jf.get<uint64_t>();
+        if (frame > MAX_FRAME)
+            return r.Fail(at + "/frame", "frame " + jf.dump() + " is beyond " + std::to_string(MAX_FRAME));
+        if (events.size() >= MAX_EVENTS)
+            return r.Fail(at, "the file holds more than " + std::to_string(MAX_EVENTS) + " input events");
         if (entry.contains("comment") && !entry["comment"].is_string())
             return r.Fail(at + "/comment", "expected a string");
 
@@ -167,7 +183,13 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
                                                       std::to_string(MAX_DRAG_FRAMES));
                 frames = k.get<int64_t>();
             }
-            const int id = nextPointer++;
+            // Drags expand into a touch per frame: bound the whole file, not only each drag.
+            if (events.size() + size_t(frames) + 2 > MAX_EVENTS)
+                return r.Fail(ap + "/frames", "the file's drags expand into more than " + std::to_string(MAX_EVENTS) +
+                                                  " input events");
+            auto finger = takeFinger(at);
+            if (!finger) return finger.GetError();
+            const int id = *finger;
             events.push_back(TouchAt(frame, id, TouchPhase::Began, *from, at));
             for (int64_t s = 1; s <= frames; ++s) {
                 const float t = float(s) / float(frames);
@@ -184,7 +206,9 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
         } else if (name == "click") {
             auto path = r.Path(value, ap);
             if (!path) return path.GetError();
-            const int id = nextPointer++;
+            auto finger = takeFinger(at);
+            if (!finger) return finger.GetError();
+            const int id = *finger;
             events.push_back(WidgetEvent(frame, ScriptEvent::Kind::Press, *path, id, at));
             events.push_back(WidgetEvent(frame + 1, ScriptEvent::Kind::Release, *path, id, at));
         } else if (name == "key" || name == "keyDown" || name == "keyUp") {
@@ -222,7 +246,9 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
     for (ScriptEvent& e : events) {
         if (e.pointerId != 0) continue;  // clicks have theirs
         if (e.kind == ScriptEvent::Kind::Press) {
-            e.pointerId = nextPointer++;
+            auto finger = takeFinger(e.source + "/down");
+            if (!finger) return finger.GetError();
+            e.pointerId = *finger;
             open[e.path].push_back(e.pointerId);
         } else if (e.kind == ScriptEvent::Kind::Release) {
             auto& fingers = open[e.path];
@@ -241,13 +267,9 @@ Result<InputScript> InputScript::Parse(const json& root, const std::string& file
 }
 
 Result<InputScript> InputScript::ParseText(std::string_view text, const std::string& fileName) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return Error{fileName + ": not valid JSON: " + e.what()};
-    }
-    return Parse(j, fileName);
+    auto j = Resources::ParseJson(text, fileName, "not valid JSON");
+    if (!j) return j.GetError();
+    return Parse(j.Value(), fileName);
 }
 
 Result<InputScript> InputScript::Load(const std::string& filePath) {

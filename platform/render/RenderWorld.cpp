@@ -76,7 +76,7 @@ float MaxScale(const Matrix4x4& m) {
 
 }  // namespace
 
-RenderWorld::RenderWorld(Scene& scene) : _renderer(std::make_shared<NullRenderer>()) {
+RenderWorld::RenderWorld(Scene& scene) : _renderer(std::make_shared<NullRenderer>(NullRenderer::Mode::Quiet)) {
     scene.AddStageHook(FrameStage::Animation, [this](float dt) { SimulateParticles(dt); });
     scene.AddStageHook(FrameStage::Render, [this](float) { Render(); });
 }
@@ -94,7 +94,7 @@ void RenderWorld::Add(SpriteRenderer& s) { Join(_sprites, s); }
 void RenderWorld::Add(ParticleSystem& p) { Join(_particles, p); }
 
 void RenderWorld::SetRenderer(std::shared_ptr<Renderer> renderer) {
-    _renderer = renderer ? std::move(renderer) : std::make_shared<NullRenderer>();
+    _renderer = renderer ? std::move(renderer) : std::make_shared<NullRenderer>(NullRenderer::Mode::Quiet);
 }
 
 void RenderWorld::AddOverlay(std::function<void(Renderer&)> overlay) { _overlays.push_back(std::move(overlay)); }
@@ -213,13 +213,19 @@ RenderFrame RenderWorld::BuildFrame(int width, int height) const {
     return frame;
 }
 
+void RenderWorld::NoteCamera(bool hasCamera) {
+    if (!hasCamera && !_reportedNoCamera) Log::Warning("RenderWorld: no enabled camera; nothing is drawn");
+    _reportedNoCamera = !hasCamera;
+}
+
 void RenderWorld::Render() {
-    const RenderFrame frame = BuildFrame(_renderer->width(), _renderer->height());
-    if (!frame.hasCamera && !_reportedNoCamera) {
-        Log::Warning("RenderWorld: no enabled camera; nothing is drawn");
-        _reportedNoCamera = true;
+    if (_renderer->DrawsNothing()) {
+        // Nobody looks: nothing is gathered, batched or sorted, and no overlay is drawn.
+        NoteCamera(ActiveCamera() != nullptr);
+        return;
     }
-    if (frame.hasCamera) _reportedNoCamera = false;
+    const RenderFrame frame = BuildFrame(_renderer->width(), _renderer->height());
+    NoteCamera(frame.hasCamera);
     _renderer->Draw(frame);
     for (auto& overlay : _overlays) overlay(*_renderer);
 }

@@ -23,8 +23,8 @@ class ParticleSystem;
 ///
 /// Each frame it simulates the particle systems in the animation moment (scaled time), and
 /// in the render moment gathers what the active camera sees into a RenderFrame and hands it
-/// to the current renderer, then runs the overlays (the interface). The renderer is a
-/// NullRenderer until the program attaches a window's renderer.
+/// to the current renderer, then runs the overlays (the interface). The renderer is a quiet
+/// NullRenderer until the program attaches a window's renderer: with it, no frame is gathered.
 class RenderWorld : public SceneService {
 public:
     explicit RenderWorld(Scene& scene);
@@ -37,7 +37,7 @@ public:
     void Add(SpriteRenderer& sprite);
     void Add(ParticleSystem& system);
 
-    /// Replaces the backend; null goes back to a NullRenderer. The renderer is shared so the
+    /// Replaces the backend; null goes back to a quiet NullRenderer. The renderer is shared so the
     /// program can keep it (and its GL context) alive across scenes.
     void SetRenderer(std::shared_ptr<Renderer> renderer);
     Renderer& renderer() const { return *_renderer; }
@@ -60,6 +60,8 @@ private:
     template <class T>
     std::vector<T*> Live(std::vector<ObjectId>& ids) const;
     static void Join(std::vector<ObjectId>& ids, const Object& o);
+    /// Warns once when the scene has no camera to draw with.
+    void NoteCamera(bool hasCamera);
 
     std::shared_ptr<Renderer> _renderer;
     mutable std::vector<ObjectId> _cameras, _lights, _settings, _meshes, _lines, _sprites, _particles;

@@ -41,6 +41,9 @@ public:
 
     /// Draws one frame of the scene (clears, then draws, but does not present it).
     virtual void Draw(const RenderFrame& frame) = 0;
+    /// True for a backend that shows nothing to anyone and keeps no account of it: the render
+    /// world then gathers no frame for it at all.
+    virtual bool DrawsNothing() const { return false; }
     /// Draws screen-space triangles over what is drawn so far (interfaces), blended, no depth.
     virtual void DrawScreen(const std::vector<ScreenVertex>& vertices, const std::vector<uint32_t>& indices,
                             TextureId texture) = 0;

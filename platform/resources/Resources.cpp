@@ -103,10 +103,50 @@ Result<std::string> Resources::LoadText(const std::string& path, const std::stri
 Result<nlohmann::json> Resources::LoadJson(const std::string& path) {
     auto text = LoadText(path, ".json");
     if (!text) return text.GetError();
+    return ParseJson(text.Value(), FullPath(path, ".json"));
+}
+
+namespace {
+// Where nesting first goes deeper than `limit`, as "line L, column C"; empty when it never does.
+// Copying, comparing and printing a parsed value recurse once per level, so a file nested
+// thousands deep is refused before it is parsed.
+std::string TooDeepAt(std::string_view text, int limit) {
+    int depth = 0, line = 1;
+    size_t lineStart = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return "";
+}
+}  // namespace
+
+Result<nlohmann::json> Resources::ParseJson(std::string_view text, const std::string& fileName,
+                                            const std::string& heading) {
+    if (std::string at = TooDeepAt(text, MAX_JSON_DEPTH); !at.empty())
+        return Error{fileName + ": " + heading + ": arrays and objects nested deeper than " +
+                     std::to_string(MAX_JSON_DEPTH) + " levels at " + at};
     try {
-        return nlohmann::json::parse(text.Value());
-    } catch (const nlohmann::json::parse_error& e) {
-        return Error{FullPath(path, ".json") + ": bad JSON: " + e.what()};
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers too large for a double ("1e400").
+        return Error{fileName + ": " + heading + ": " + e.what()};
+    } catch (const std::bad_alloc&) {
+        return Error{fileName + ": " + heading + ": too large to read"};
     }
 }
 

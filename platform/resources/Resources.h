@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,13 @@ public:
     static Result<std::string> LoadText(const std::string& path, const std::string& extension = ".json");
     /// Parses `path`.json; errors name the file and the position.
     static Result<nlohmann::json> LoadJson(const std::string& path);
+    /// Deepest nesting of arrays and objects a file of the game may use.
+    static constexpr int MAX_JSON_DEPTH = 512;
+    /// Parses any bytes: bad syntax, numbers out of range, nesting deeper than MAX_JSON_DEPTH
+    /// and running out of memory all come back as an error naming `fileName`, never as an
+    /// exception. Messages read "<fileName>: <heading>: <what is wrong>".
+    static Result<nlohmann::json> ParseJson(std::string_view text, const std::string& fileName,
+                                            const std::string& heading = "bad JSON");
     /// Resource paths (without extension) of every file with `extension` in `folder`, sorted;
     /// `recursive` includes sub-folders.
     static std::vector<std::string> List(const std::string& folder, const std::string& extension,

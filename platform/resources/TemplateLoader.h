@@ -25,6 +25,12 @@ class FieldContext;
 /// References between objects are paths of names relative to the file's root object.
 class TemplateLoader {
 public:
+    /// Objects nested deeper than this (children of children ...) are refused.
+    static constexpr int MAX_DEPTH = 100;
+    /// One template, with every instance it copies, may hold at most this many objects:
+    /// far above any level, far below what a few small files instancing each other can ask.
+    static constexpr size_t MAX_OBJECTS = 100000;
+
     Result<GameObject*> Load(const std::string& path);
     void Clear();
     /// Loads `path` again from its file, with every template it uses, and puts the new ones in
@@ -45,9 +51,12 @@ private:
                             const std::set<std::string>& skip);
     Result<void> ApplyOverrides(const nlohmann::json& overrides, GameObject& object, Context& ctx);
     Result<void> AddChildren(const nlohmann::json& list, GameObject& object, Context& ctx);
+    Error TooManyObjects(const Context& ctx) const;
 
     std::map<std::string, std::unique_ptr<GameObject>> _loaded;
     std::vector<std::unique_ptr<GameObject>> _replaced;
+    /// Objects in each loaded template, its instances' included.
+    std::map<std::string, size_t> _objectCounts;
     std::map<std::string, GameObject*> _inProgress;
     std::vector<std::string> _instanceStack;
 };

@@ -1,5 +1,8 @@
 #include "platform/scene/FieldTraits.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -7,8 +10,18 @@ namespace mn::detail {
 
 using nlohmann::json;
 
+namespace {
+// A number a float can hold: 1e300 would become infinity and poison whatever it scales.
+bool FitsFloat(const json& j) {
+    if (!j.is_number()) return false;
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max());
+}
+}  // namespace
+
 Result<void> ReadFloat(const json& j, float& out, FieldContext& ctx) {
     if (!j.is_number()) return ctx.Fail("expected a number");
+    if (!FitsFloat(j)) return ctx.Fail("number " + j.dump() + " is out of range");
     out = j.get<float>();
     return {};
 }
@@ -17,6 +30,8 @@ Result<void> ReadVector3(const json& j, Vector3& out, FieldContext& ctx) {
     if (!j.is_array() || j.size() != 3) return ctx.Fail("expected [x, y, z]");
     for (const auto& e : j)
         if (!e.is_number()) return ctx.Fail("expected [x, y, z] of numbers");
+    for (const auto& e : j)
+        if (!FitsFloat(e)) return ctx.Fail("number " + e.dump() + " is out of range");
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     return {};
 }
@@ -30,7 +45,7 @@ Result<void> ReadColor(const json& j, Color& out, FieldContext& ctx) {
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Fail("expected a colour [r, g, b(, a)]");
     for (const auto& e : j)
-        if (!e.is_number()) return ctx.Fail("expected a colour of numbers");
+        if (!FitsFloat(e)) return ctx.Fail("expected a colour of numbers");
     out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
     return {};
 }
@@ -54,7 +69,7 @@ Result<void> ReadGradient(const json& j, Gradient& out, FieldContext& ctx) {
         for (size_t i = 0; i < keys.size(); ++i) {
             ctx.path = base + "/colorKeys/" + std::to_string(i);
             const auto& k = keys[i];
-            if (!k.is_object() || !k.contains("color") || !k.contains("time") || !k["time"].is_number()) {
+            if (!k.is_object() || !k.contains("color") || !k.contains("time") || !FitsFloat(k["time"])) {
                 auto err = ctx.Fail("expected {\"color\": [r, g, b], \"time\": t}");
                 ctx.path = base;
                 return err;
@@ -75,8 +90,8 @@ Result<void> ReadGradient(const json& j, Gradient& out, FieldContext& ctx) {
         for (size_t i = 0; i < keys.size(); ++i) {
             ctx.path = base + "/alphaKeys/" + std::to_string(i);
             const auto& k = keys[i];
-            if (!k.is_object() || !k.contains("alpha") || !k.contains("time") || !k["alpha"].is_number() ||
-                !k["time"].is_number()) {
+            if (!k.is_object() || !k.contains("alpha") || !k.contains("time") || !FitsFloat(k["alpha"]) ||
+                !FitsFloat(k["time"])) {
                 auto err = ctx.Fail("expected {\"alpha\": a, \"time\": t}");
                 ctx.path = base;
                 return err;

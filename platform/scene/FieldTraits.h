@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -92,6 +94,11 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
     : FieldTraitsBase<V> {
     static Result<void> Read(const nlohmann::json& j, V& out, FieldContext& ctx) {
         if (!j.is_number_integer()) return ctx.Fail("expected an integer");
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<V>::max())
+                              : j.get<int64_t>() >= int64_t(std::numeric_limits<V>::min()) &&
+                                    (std::is_unsigned_v<V> || j.get<int64_t>() <= int64_t(std::numeric_limits<V>::max()));
+        if (!fits) return ctx.Fail("integer " + j.dump() + " is out of range");
         out = j.get<V>();
         return {};
     }

@@ -21,17 +21,18 @@ GameObject::~GameObject() {
     while (!_components.empty()) _components.pop_back();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    for (const auto& child : _children) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     const bool wasActive = activeInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     if (_prototype || !_scene) return;
+    _scene->NoteStructureChange();
     const bool isActive = activeInHierarchy();
     if (!wasActive && isActive) _scene->ActivateTree(*this);
     if (wasActive && !isActive) _scene->DeactivateTree(*this);

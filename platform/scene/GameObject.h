@@ -28,8 +28,9 @@ public:
     bool IsPrototype() const { return _prototype; }
 
     bool activeSelf() const { return _activeSelf; }
-    /// Active itself and all its ancestors active.
-    bool activeInHierarchy() const;
+    /// Active itself and all its ancestors active. Kept up to date on activation, deactivation
+    /// and re-parenting, so asking costs nothing.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
     /// Activating runs creation hooks not yet run and enable hooks; deactivating runs the
     /// disable hooks and ends the routines of every component below.
     void SetActive(bool active);
@@ -74,10 +75,17 @@ private:
     GameObject(Scene* scene, std::string name, bool prototype);
 
     Component* Attach(std::unique_ptr<Component> c, const TypeInfo& type);
+    template <class T>
+    void AppendComponents(std::vector<T*>& out, size_t query) const;
+    template <class T>
+    T* FindInChildren(bool includeInactive) const;
+    /// Recomputes the hierarchy flag of this object and everything below it from the parent.
+    void RefreshActiveInHierarchy();
 
     Scene* _scene;
     bool _prototype;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     GameObject* _parent = nullptr;
     Transform* _transform = nullptr;

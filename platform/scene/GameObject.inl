@@ -11,22 +11,38 @@ T* GameObject::AddComponent() {
     return static_cast<T*>(Attach(std::unique_ptr<Component>(new T()), info));
 }
 
+namespace detail {
+/// The component as a T (a base class or interface of it included), or null: a look-up in the
+/// table of the component's own type, by the number of T.
+template <class T>
+T* As(Component& c, size_t query) {
+    if constexpr (std::is_same_v<T, Component>) return &c;
+    else return c.Type().template CastAt<T>(query, c);
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
+    const size_t query = TypeRegistry::IndexOf<T>();
     for (const auto& c : _components) {
         if (c->_destroyRequested) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = detail::As<T>(*c, query)) return t;
     }
     return nullptr;
 }
 
 template <class T>
-std::vector<T*> GameObject::GetComponents() const {
-    std::vector<T*> out;
+void GameObject::AppendComponents(std::vector<T*>& out, size_t query) const {
     for (const auto& c : _components) {
         if (c->_destroyRequested) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = detail::As<T>(*c, query)) out.push_back(t);
     }
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    AppendComponents(out, TypeRegistry::IndexOf<T>());
     return out;
 }
 
@@ -40,10 +56,15 @@ void GameObject::VisitDepthFirst(F&& visit, bool includeInactive) {
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
+    return FindInChildren<T>(includeInactive);
+}
+
+template <class T>
+T* GameObject::FindInChildren(bool includeInactive) const {
     if (T* t = GetComponent<T>()) return t;
     for (const auto& child : _children) {
         if (!includeInactive && !child->_activeSelf) continue;
-        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = child->FindInChildren<T>(includeInactive)) return t;
     }
     return nullptr;
 }
@@ -52,12 +73,9 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
-    const_cast<GameObject*>(this)->VisitDepthFirst(
-        [&](GameObject& o) {
-            auto part = o.GetComponents<T>();
-            out.insert(out.end(), part.begin(), part.end());
-        },
-        includeInactive);
+    const size_t query = TypeRegistry::IndexOf<T>();
+    const_cast<GameObject*>(this)->VisitDepthFirst([&](GameObject& o) { o.AppendComponents(out, query); },
+                                                   includeInactive);
     return out;
 }
 

@@ -38,6 +38,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
     } else {
         _roots.push_back(std::move(object));
     }
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 
@@ -51,6 +52,7 @@ GameObject* Scene::CreatePrototypeChild(GameObject& parent, const std::string& n
     GameObject* raw = object.get();
     raw->_parent = &parent;
     parent._children.push_back(std::move(object));
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 
@@ -60,6 +62,7 @@ GameObject* Scene::AdoptPrototype(GameObject& parent, std::unique_ptr<GameObject
     raw->_parent = &parent;
     raw->transform().MarkStale();
     parent._children.push_back(std::move(child));
+    raw->RefreshActiveInHierarchy();
     return raw;
 }
 
@@ -71,6 +74,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 void Scene::RegisterComponent(Component& c) {
+    NoteStructureChange();
     c._creationOrder = ++_creationCounter;
     const TypeInfo& t = c.Type();
     if (t.hasUpdate) _updates.push_back(c.Id());
@@ -129,6 +133,7 @@ std::unique_ptr<GameObject> Scene::ClonePrototype(const GameObject& original) {
     RefRemap remap;
     std::vector<Component*> made;
     auto copy = CloneTree(original, nullptr, true, remap, made);
+    copy->RefreshActiveInHierarchy();
     RemapAll(made, remap);
     return copy;
 }
@@ -150,6 +155,7 @@ GameObject* Scene::CloneInto(const GameObject& original, GameObject* parent, con
     } else {
         _roots.push_back(std::move(copy));
     }
+    raw->RefreshActiveInHierarchy();
     if (placement) raw->transform().SetPositionAndRotation(placement->position, placement->rotation);
     if (raw->activeInHierarchy()) ActivateTree(*raw);
     return raw;
@@ -227,6 +233,7 @@ void Scene::DeactivateTree(GameObject& root) {
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_destroyRequested) return;
     MN_ASSERT(!object->IsPrototype(), "templates are not destroyed through the scene");
+    NoteStructureChange();
     // The whole subtree goes with it: nothing below runs again this frame.
     object->VisitDepthFirst([](GameObject& o) { o._destroyRequested = true; });
     _destroyQueue.push_back({object->Id(), false});
@@ -235,6 +242,7 @@ void Scene::Destroy(GameObject* object) {
 void Scene::Destroy(Component* component) {
     if (!component || component->_destroyRequested) return;
     MN_ASSERT(component != &component->gameObject().transform(), "a transform goes with its object");
+    NoteStructureChange();
     component->_destroyRequested = true;
     _destroyQueue.push_back({component->Id(), true});
 }
@@ -257,6 +265,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
+    NoteStructureChange();
     const ObjectId selfId = object.Id();
     object._destroyRequested = true;
     std::vector<ObjectId> objects;
@@ -292,6 +301,7 @@ void Scene::DestroyNow(GameObject& object) {
 
 void Scene::DestroyNow(Component& component) {
     MN_ASSERT(&component != &component.gameObject().transform(), "a transform goes with its object");
+    NoteStructureChange();
     const ObjectId id = component.Id();
     component._destroyRequested = true;
     if (component._enabledNotified) {

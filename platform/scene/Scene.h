@@ -104,6 +104,11 @@ public:
     }
     /// Number of frames run.
     uint64_t frameCount() const { return _frameCount; }
+    /// Changes whenever the scene's make-up changes: an object or component made or destroyed
+    /// (or its destruction asked for), an object activated, deactivated or re-parented. What
+    /// is read off the hierarchy holds while it stays the same (not what moves, nor flags).
+    uint64_t structureVersion() const { return _structureVersion; }
+    void NoteStructureChange() { ++_structureVersion; }
 
 private:
     friend class GameObject;
@@ -145,6 +150,7 @@ private:
         _stageHooks;
     float _fixedAccumulator = 0;
     uint64_t _frameCount = 0;
+    uint64_t _structureVersion = 0;
     uint64_t _creationCounter = 0;
     bool _quitting = false;
     Scene* _previous = nullptr;

@@ -151,6 +151,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     self._parent = target;
     if (target) target->_children.push_back(std::move(owned));
     else self.scene()->_roots.push_back(std::move(owned));
+    self.RefreshActiveInHierarchy();
+    if (Scene* scene = self.scene(); scene && !self.IsPrototype()) scene->NoteStructureChange();
 
     if (keepWorld) {
         SetPosition(worldPos);

@@ -10,6 +10,7 @@ TypeRegistry& TypeRegistry::Get() {
 TypeInfo& TypeRegistry::Insert(std::type_index type) {
     auto info = std::make_unique<TypeInfo>();
     info->type = type;
+    info->index = _nextIndex++;
     TypeInfo& ref = *info;
     _byType.emplace(type, std::move(info));
     return ref;
@@ -32,6 +33,19 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
     return out;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::Every() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& [type, info] : _byType) out.push_back(info.get());
+    return out;
+}
+
+void* TypeInfo::Found(size_t query, const Component& c, void* found) const {
+    if (_casts.size() <= query) _casts.resize(query + 1, kUnknown);
+    _casts[query] =
+        found ? static_cast<int32_t>(static_cast<const char*>(found) - reinterpret_cast<const char*>(&c)) : kNotA;
+    return found;
+}
+
 const FieldInfo* TypeInfo::FindField(const std::string& fieldName) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const auto& f : t->fields)
@@ -49,12 +63,6 @@ const OperationInfo* TypeInfo::FindOperation(const std::string& operationName) c
 void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& visit) const {
     if (base) base->ForEachField(visit);
     for (const auto& f : fields) visit(f);
-}
-
-bool TypeInfo::IsA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base)
-        if (t == &other) return true;
-    return false;
 }
 
 MN_REGISTER_TYPE(Transform) {}

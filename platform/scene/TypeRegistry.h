@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +52,34 @@ struct TypeInfo {
     const OperationInfo* FindOperation(const std::string& operationName) const;
     /// Every field, base types' fields first.
     void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
-    bool IsA(const TypeInfo& other) const;
+    /// True when this type is `other` or derives from it (through the registered bases).
+    bool IsA(const TypeInfo& other) const {
+        for (const TypeInfo* t = this; t; t = t->base)
+            if (t == &other) return true;
+        return false;
+    }
+
+    /// Dense number of this type among every type asked about (see TypeRegistry::IndexOf).
+    int index = -1;
+
+    /// `c`, whose exact type this is, as a T (a base class or an interface of it), or null;
+    /// `query` is TypeRegistry::IndexOf<T>(). The answer is the same for every instance of a
+    /// type, so it is learnt once per pair of types and then read from a table.
+    template <class T>
+    T* CastAt(size_t query, Component& c) const {
+        const int32_t offset = query < _casts.size() ? _casts[query] : kUnknown;
+        if (offset == kNotA) return nullptr;
+        if (offset != kUnknown) return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + offset);
+        return static_cast<T*>(Found(query, c, dynamic_cast<T*>(&c)));
+    }
+
+private:
+    static constexpr int32_t kUnknown = INT32_MAX;
+    static constexpr int32_t kNotA = INT32_MIN;
+    /// Per asked type index: kUnknown, kNotA, or the byte offset of the T within the object.
+    mutable std::vector<int32_t> _casts;
+    /// Remembers the answer for one asked type, learnt from one instance, and returns `found`.
+    void* Found(size_t query, const Component& c, void* found) const;
 };
 
 /// The process-wide table of component types by C++ type and by name.
@@ -63,13 +91,26 @@ public:
     /// registered by name.
     template <class T>
     TypeInfo& Of();
+    /// Same as Of<T>(), looked up once per type and then remembered.
+    template <class T>
+    static const TypeInfo& Cached() {
+        static const TypeInfo& info = Get().Of<T>();
+        return info;
+    }
     const TypeInfo* FindByName(const std::string& name) const;
     std::vector<const TypeInfo*> All() const;
+    /// Every known type, named or not (bases known only from a registration included).
+    std::vector<const TypeInfo*> Every() const;
 
     TypeInfo& Insert(std::type_index type);
+    /// A dense number standing for T in look-ups: its type's index for component types, one
+    /// of its own for interfaces that are not components.
+    template <class T>
+    static size_t IndexOf();
     void Name(TypeInfo& info, const std::string& name);
 
 private:
+    int _nextIndex = 0;
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> _byType;
     std::unordered_map<std::string, TypeInfo*> _byName;
 };
@@ -196,6 +237,17 @@ TypeInfo& TypeRegistry::Of() {
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     detail::FillHooks<T>(info);
     return info;
+}
+
+template <class T>
+size_t TypeRegistry::IndexOf() {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        static const size_t index = static_cast<size_t>(Cached<T>().index);
+        return index;
+    } else {
+        static const size_t index = static_cast<size_t>(Get()._nextIndex++);
+        return index;
+    }
 }
 
 /// Registers a component type at start-up: MN_REGISTER_TYPE(Enemy) { type.Base<QLBehaviour>()...; }

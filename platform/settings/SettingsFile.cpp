@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -38,11 +40,27 @@ std::string Message(sqlite3* db, int rc) {
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
-// A locked or read-only file is somebody else's business, not damage: it is never moved aside.
+// Only what SQLite itself calls damage (not a database, malformed) may be moved aside: a
+// file that is locked, read-only, or that the player's permissions keep us from opening holds
+// progress that must stay where it is.
 bool LeaveAlone(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_READONLY;
+    return primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT;
+}
+
+// "file:" URI of a path, for opening with URI parameters.
+std::string FileUri(const std::string& path, const char* parameters) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri + "?" + parameters;
 }
 
 // Runs a statement that yields at most one interesting row; `first` gets its first column.
@@ -84,10 +102,25 @@ std::unique_ptr<SettingsStore> SettingsFile::Open(const std::string& path) {
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     Attempt first = Load(*store, path);
-    if (first.outcome == Outcome::Ready) return store;
-    if (first.outcome == Outcome::Unavailable || !Exists(path)) {
+    if (first.outcome == Outcome::Ready) {
+        if (sqlite3_db_readonly(store->_db, "main") == 1)
+            Log::Warning("settings: " + path + " is read-only: progress is shown but changes will not be saved");
+        return store;
+    }
+    // A directory where the file should be is in the way of any settings file: moved aside.
+    const bool directory = fs::is_directory(path, ec);
+    if ((first.outcome == Outcome::Unavailable && !directory) || !Exists(path)) {
+        if (Exists(path)) {
+            Attempt read = LoadReadOnly(*store, path);
+            if (read.outcome == Outcome::Ready) {
+                store->_whyNotSaved = "the file or its folder cannot be written (" + first.reason + ")";
+                Log::Warning("settings: " + path + " can be read but not written (" + first.reason +
+                             "): progress is shown but changes will not be saved");
+                return store;
+            }
+        }
         Log::Warning("settings: cannot use " + path + " (" + first.reason +
-                     "); settings are kept for this run only");
+                     "); the file is left as it is and settings are kept for this run only");
         return store;
     }
 
@@ -149,7 +182,9 @@ SettingsFile::Attempt SettingsFile::Load(SettingsStore& store, const std::string
         if (values.outcome != Outcome::Ready) return close(values);
         // The write statements also check the table's shape (a unique name, the value columns).
         rc = prepareWrites();
-        if (rc != SQLITE_OK) return fail(rc, "wrong settings table: " + Message(db, rc));
+        if (rc != SQLITE_OK)
+            return close({(rc & 0xff) == SQLITE_ERROR ? Outcome::Unreadable : Outcome::Unavailable,
+                          "wrong settings table: " + Message(db, rc)});
     }
 
     // A write-ahead log keeps every committed save if the game is killed in the middle of the
@@ -165,6 +200,32 @@ SettingsFile::Attempt SettingsFile::Load(SettingsStore& store, const std::string
         if (rc != SQLITE_OK) return fail(rc, Message(db, rc));
     }
     return {};
+}
+
+SettingsFile::Attempt SettingsFile::LoadReadOnly(SettingsStore& store, const std::string& path) {
+    // Reading a file in a folder we cannot write may need SQLite's shared-memory companion,
+    // which cannot be made there; "immutable" reads the file as it stands.
+    for (const char* parameters : {"mode=ro", "mode=ro&immutable=1"}) {
+        store.CloseDatabase();
+        store._values.clear();
+        const std::string uri = FileUri(path, parameters);
+        int rc = sqlite3_open_v2(uri.c_str(), &store._db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Attempt attempt{Outcome::Unavailable, Message(store._db, rc)};
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(store._db, 1);
+            sqlite3_busy_timeout(store._db, BUSY_TIMEOUT_MS);
+            bool fresh = false;
+            attempt = CheckSchema(store._db, &fresh);
+            if (attempt.outcome == Outcome::Ready && !fresh) attempt = ReadValues(store, path);
+        }
+        // The values stay; the file does not: there is nothing to write it with.
+        std::unordered_map<std::string, SettingsStore::Value> values = std::move(store._values);
+        store.CloseDatabase();
+        store._values = std::move(values);
+        if (attempt.outcome == Outcome::Ready) return attempt;
+        store._values.clear();
+    }
+    return {Outcome::Unavailable, "cannot be read"};
 }
 
 SettingsFile::Attempt SettingsFile::CheckSchema(sqlite3* db, bool* fresh) {
@@ -200,8 +261,9 @@ SettingsFile::Attempt SettingsFile::ReadValues(SettingsStore& store, const std::
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, SELECT_ALL, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
-        return {LeaveAlone(rc) ? Outcome::Unavailable : Outcome::Unreadable,
-                "wrong settings table: " + Message(db, rc)};
+        // A table of another shape is an error in the SQL, not in the file.
+        const bool shape = (rc & 0xff) == SQLITE_ERROR || !LeaveAlone(rc);
+        return {shape ? Outcome::Unreadable : Outcome::Unavailable, "wrong settings table: " + Message(db, rc)};
     }
     int ignored = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

@@ -28,8 +28,8 @@ public:
 private:
     enum class Outcome {
         Ready,        ///< the store is open on the file and holds its values
-        Unavailable,  ///< the file may be fine but cannot be used now (locked, read-only, no memory)
-        Unreadable,   ///< not a settings database: garbage, damaged, wrong schema, cannot be opened
+        Unavailable,  ///< the file may be fine but cannot be used now (locked, read-only, permissions)
+        Unreadable,   ///< not a settings database: garbage, damaged, wrong schema
     };
     struct Attempt {
         Outcome outcome = Outcome::Ready;
@@ -37,6 +37,9 @@ private:
     };
 
     static Attempt Load(SettingsStore& store, const std::string& path);
+    /// Reads the values of a file that cannot be opened for writing; the store keeps them
+    /// in memory and its database stays closed.
+    static Attempt LoadReadOnly(SettingsStore& store, const std::string& path);
     static Attempt CheckSchema(sqlite3* db, bool* fresh);
     static Attempt ReadValues(SettingsStore& store, const std::string& path);
     static Result<std::string> MoveAside(const std::string& path);

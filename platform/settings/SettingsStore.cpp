@@ -60,10 +60,7 @@ void SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
 }
 
 SettingsStore::~SettingsStore() {
-    if (HasPendingChanges()) {
-        Result<void> saved = Save();
-        if (!saved) Log::Error(saved.ErrorMessage());
-    }
+    if (HasPendingChanges()) SaveNow();
     CloseDatabase();
 }
 
@@ -130,16 +127,32 @@ Result<void> SettingsStore::Save() {
             _clearAll = false;
             return {};
         }
-        return Error{"cannot save settings to " + _path +
-                     ": the file could not be opened; changes are kept for this run only"};
+        _saveFailed = true;
+        return Error{"cannot save settings to " + _path + ": " +
+                     (_whyNotSaved.empty() ? "the file could not be opened" : _whyNotSaved) +
+                     "; changes are kept for this run only"};
     }
     Result<void> written = WritePending();
+    _saveFailed = !written;
     if (written) {
         _dirty.clear();
         _clearAll = false;
     }
     return written;
 }
+
+bool SettingsStore::SaveNow() {
+    Result<void> saved = Save();
+    if (saved) {
+        _failureLogged = false;
+        return true;
+    }
+    if (!_failureLogged) Log::Error(saved.ErrorMessage());
+    _failureLogged = true;
+    return false;
+}
+
+bool SettingsStore::SaveCurrent() { return Current().SaveNow(); }
 
 Result<void> SettingsStore::WritePending() {
     // Writing to a file that was deleted or replaced would report success and keep nothing.

@@ -20,9 +20,11 @@ namespace mn {
 class SettingsStore {
 public:
     /// Opens or creates the settings file at `path` (parent folders included). Never fails:
-    /// a file that cannot be read is moved aside to `<path>.corrupt-<UTC time>` and a fresh one
-    /// is started; if no file can be used at all the store keeps settings for this run only.
-    /// Either case writes one log line.
+    /// a file SQLite finds is not a database, or damaged, is moved aside to
+    /// `<path>.corrupt-<UTC time>` and a fresh one is started. A file or folder that is
+    /// read-only is still read (its values show) and is left as it is; one that cannot be
+    /// opened at all (permissions, a lock) is left alone too and the store keeps settings for
+    /// this run only. Each of these cases writes one log line.
     static std::unique_ptr<SettingsStore> Open(const std::string& path);
     /// A store that lives in memory only; Save() succeeds and writes nothing.
     static std::unique_ptr<SettingsStore> InMemory();
@@ -55,6 +57,15 @@ public:
     /// Commits every change since the last successful save in one transaction. On failure the
     /// error names the file, and the changes stay pending for the next attempt.
     Result<void> Save();
+    /// Save() for the moments progress must outlive the process (a level won, something
+    /// unlocked, the window sent to the background): a phone's system kills a game in the
+    /// background without warning. The first failure is logged once (again only after a save
+    /// has worked in between); returns whether everything is saved.
+    bool SaveNow();
+    /// SaveNow() on the current store.
+    static bool SaveCurrent();
+    /// The latest save attempt failed: changes of this run may be lost.
+    bool saveFailed() const { return _saveFailed; }
     /// True when sets, deletes or a delete-all are waiting for Save().
     bool HasPendingChanges() const { return _clearAll || !_dirty.empty(); }
 
@@ -83,6 +94,9 @@ private:
     std::unordered_map<std::string, Value> _values;
     std::unordered_set<std::string> _dirty;  ///< keys changed or deleted since the last save
     bool _clearAll = false;                  ///< a DeleteAll is waiting for the next save
+    bool _saveFailed = false;                ///< the latest save attempt failed
+    bool _failureLogged = false;             ///< SaveNow has said so since the last success
+    std::string _whyNotSaved;                ///< set when the file could be read but not written
 };
 
 }  // namespace mn

@@ -39,10 +39,10 @@ void Scene::RunUpdates(std::vector<ObjectId>& list, void (Component::*hook)()) {
 void Scene::RunFrame(float realDelta) {
     Time::State& clock = Time::S();
 
-    // 1. Advance time. Scaled time stops at time scale 0; real time goes on.
+    // 1. Advance time. Scaled time stops at time scale 0 and while paused; real time goes on.
     clock.frame += 1;
     clock.unscaledDelta = realDelta;
-    clock.frameDelta = realDelta * clock.scale;
+    clock.frameDelta = clock.paused ? 0.0f : realDelta * clock.scale;
     clock.delta = clock.frameDelta;
     clock.time += clock.frameDelta;
     clock.unscaledTime += realDelta;

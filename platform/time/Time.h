@@ -19,6 +19,10 @@ public:
     static float fixedDeltaTime() { return FIXED_DELTA; }
     static float timeScale() { return S().scale; }
     static void SetTimeScale(float scale) { S().scale = scale >= 0 ? scale : 0; }
+    /// While paused, scaled time stands still whatever the time scale (which is kept, so an
+    /// advertisement that restores its own scale does not end a pause); real time goes on.
+    static void SetPaused(bool paused) { S().paused = paused; }
+    static bool paused() { return S().paused; }
     static uint64_t frameCount() { return S().frame; }
     static bool inFixedStep() { return S().inFixedStep; }
 
@@ -32,6 +36,7 @@ private:
         float frameDelta = 0;
         uint64_t frame = 0;
         bool inFixedStep = false;
+        bool paused = false;
     };
     static State& S() {
         static State s;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace mn {
 
-UIAtlas::UIAtlas() : _pixels(size_t(SIZE) * SIZE * 4, 0) {}
+UIAtlas::UIAtlas() : _pixels(static_cast<uint8_t*>(std::calloc(size_t(SIZE) * SIZE, 4))) {
+    if (!_pixels) throw std::bad_alloc();
+}
 
 AtlasRect UIAtlas::Allocate(int width, int height) {
     const int w = width + 2 * PADDING, h = height + 2 * PADDING;
@@ -45,10 +48,12 @@ void UIAtlas::WriteCoverage(const AtlasRect& at, const uint8_t* alpha) {
 }
 
 void UIAtlas::Clear() {
-    std::fill(_pixels.begin(), _pixels.end(), 0);
+    // Rows above the shelves were never written: they are still zero.
+    const int used = UsedRows();
+    std::memset(_pixels.get(), 0, size_t(used) * SIZE * 4);
     _shelfX = _shelfY = _shelfHeight = 0;
     _dirtyMin = 0;
-    _dirtyMax = SIZE - 1;
+    _dirtyMax = std::max(_dirtyMax, used - 1);
 }
 
 TextureId UIAtlas::Sync(Renderer& renderer) {
@@ -57,10 +62,10 @@ TextureId UIAtlas::Sync(Renderer& renderer) {
     _ownerFrames = renderer.stats().frames;
     if (!same) {
         _owner = &renderer;
-        _texture = renderer.CreateTexture(SIZE, SIZE, _pixels.data());
-        _dirtyMin = SIZE;
-        _dirtyMax = -1;
-        return _texture;
+        // A blank texture, then the rows in use; the rest is never sampled.
+        _texture = renderer.CreateTexture(SIZE, SIZE, nullptr);
+        _dirtyMin = 0;
+        _dirtyMax = std::max(_dirtyMax, UsedRows() - 1);
     }
     if (_dirtyMax >= _dirtyMin) {
         // Whole rows are contiguous in memory, so they go in one piece.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/render/Renderer.h"
 
@@ -14,7 +15,8 @@ struct AtlasRect {
 
 /// One texture that holds every picture the interface draws (sprites, glyphs, a white block
 /// for plain rectangles), so a whole screen is one draw call. Pictures are packed in shelves;
-/// a copy is kept in memory and changed rows are sent to the renderer before drawing.
+/// a copy is kept in memory and changed rows are sent to the renderer before drawing. Only
+/// the rows the shelves have reached are ever touched, in memory or in the texture.
 class UIAtlas {
 public:
     static constexpr int SIZE = 2048;
@@ -40,7 +42,13 @@ public:
     static float V(float y) { return y / float(SIZE); }
 
 private:
-    std::vector<uint8_t> _pixels;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    /// Rows from the bottom that hold (or held, since the last clear) a picture.
+    int UsedRows() const { return std::min(SIZE, _shelfY + _shelfHeight); }
+    /// Zeroed on allocation by the system: pages no picture reached cost nothing.
+    std::unique_ptr<uint8_t[], Free> _pixels;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     int _dirtyMin = SIZE, _dirtyMax = -1;  // changed rows, inclusive
     Renderer* _owner = nullptr;

@@ -62,6 +62,84 @@ float AdShape(P p) {
     return std::max(badge, -play);
 }
 
+/// A convex polygon given in either winding.
+float ConvexAny(P p, std::vector<P> c) {
+    float area = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const P a = c[i], b = c[(i + 1) % c.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0) std::reverse(c.begin(), c.end());
+    return Convex(p, c);
+}
+P Turn(P p, float degrees) {
+    const float r = degrees * 3.14159265f / 180, c = std::cos(r), s = std::sin(r);
+    return {c * p.x - s * p.y, s * p.x + c * p.y};
+}
+float Ring(P p, float cx, float cy, float r, float thick) { return std::fabs(Circle(p, cx, cy, r)) - thick; }
+
+/// Two chain links side by side.
+float LinkShape(P p) {
+    const P q = Turn(p, -20);
+    const float a = std::fabs(RoundBox({q.x + 0.17f, q.y}, 0.25f, 0.14f, 0.14f)) - 0.05f;
+    const float b = std::fabs(RoundBox({q.x - 0.17f, q.y}, 0.25f, 0.14f, 0.14f)) - 0.05f;
+    return std::min(a, b);
+}
+/// A lightning bolt: two thick wedges meeting in the middle.
+float BoltShape(P p) {
+    const float upper = ConvexAny(p, {{0.14f, 0.5f}, {-0.26f, -0.04f}, {0.06f, -0.04f}});
+    const float lower = ConvexAny(p, {{-0.14f, -0.5f}, {0.26f, 0.06f}, {-0.06f, 0.06f}});
+    const float band = ConvexAny(p, {{-0.26f, -0.04f}, {0.06f, -0.04f}, {0.26f, 0.06f}, {-0.06f, 0.06f}});
+    return std::min(std::min(upper, lower), band);
+}
+/// A rock falling from the upper left, its tail behind it.
+float MeteorShape(P p) {
+    const float rock = Circle(p, 0.12f, -0.12f, 0.27f);
+    const float tail = ConvexAny(p, {{-0.47f, 0.47f}, {-0.07f, -0.31f}, {0.31f, 0.07f}});
+    const float streak = ConvexAny(p, {{-0.5f, 0.12f}, {-0.12f, -0.24f}, {-0.08f, -0.2f}});
+    return std::min(std::min(rock, tail), streak);
+}
+/// A spiral of two turns round a dark centre.
+float VortexShape(P p) {
+    const float pi = 3.14159265f;
+    const float r = Length(p.x, p.y);
+    float theta = std::atan2(p.y, p.x);
+    if (theta < 0) theta += 2 * pi;
+    const float step = 0.4f / (2 * pi * 2);
+    float d = 1e9f;
+    for (int k = 0; k < 3; ++k) {
+        const float along = theta + 2 * pi * float(k);
+        if (along * step > 0.46f) break;
+        d = std::min(d, std::fabs(r - (0.06f + along * step)) - 0.045f);
+    }
+    return std::min(d, Circle(p, 0, 0, 0.08f));
+}
+/// A ball with ten spikes.
+float SpikesShape(P p) {
+    const float theta = std::atan2(p.y, p.x);
+    const float spike = std::pow(std::max(0.f, std::cos(5 * theta)), 4.f);
+    return (Length(p.x, p.y) - (0.27f + 0.21f * spike)) * 0.7f;
+}
+/// A bear's face: round ears, eyes and a snout cut out.
+float BearShape(P p) {
+    float head = Circle(p, 0, -0.06f, 0.33f);
+    head = std::min(head, Circle(p, -0.26f, 0.25f, 0.13f));
+    head = std::min(head, Circle(p, 0.26f, 0.25f, 0.13f));
+    float holes = std::min(Circle(p, -0.12f, 0.02f, 0.045f), Circle(p, 0.12f, 0.02f, 0.045f));
+    holes = std::min(holes, Ring(p, 0, -0.17f, 0.1f, 0.025f));
+    holes = std::min(holes, RoundBox({p.x, p.y + 0.13f}, 0.04f, 0.025f, 0.025f));
+    return std::max(head, -holes);
+}
+/// A sausage in a bun with a line of mustard.
+float HotdogShape(P p) {
+    const P q = Turn(p, -20);
+    const float bun = RoundBox({q.x, q.y + 0.05f}, 0.4f, 0.15f, 0.15f);
+    const float sausage = RoundBox({q.x, q.y - 0.06f}, 0.48f, 0.09f, 0.09f);
+    const float groove = std::fabs(sausage) - 0.025f;
+    const float mustard = std::max(std::fabs(q.y - 0.06f - 0.03f * std::sin(q.x * 28)) - 0.018f, std::fabs(q.x) - 0.36f);
+    return std::max(std::min(std::max(bun, -groove), sausage), -mustard);
+}
+
 /// Coverage of a shape over a w x h block of texels; `toShape` maps a texel centre into the
 /// shape's units, `unitsPerTexel` turns its distances back into texels.
 std::vector<uint8_t> Rasterise(int w, int h, const std::function<float(P)>& shape,
@@ -83,6 +161,13 @@ UISprites::Shape UISprites::ShapeOf(const std::string& name) {
     if (name.rfind("gamepad", 0) == 0) return Gamepad;
     if (name == "padlock") return Padlock;
     if (name == "ad") return Ad;
+    if (name == "link") return Link;
+    if (name == "bolt") return Bolt;
+    if (name == "meteor") return MeteorIcon;
+    if (name == "vortex") return Vortex;
+    if (name == "spikes") return Spikes;
+    if (name == "bear") return BearIcon;
+    if (name == "hotdog") return HotdogIcon;
     return Rounded;
 }
 
@@ -137,8 +222,17 @@ private:
                 }
             Add(out, Tile, art, size, size, alpha, &shade);
         }
-        const std::pair<Shape, float> icons[] = {{Gamepad, 1.7f}, {Padlock, 0.8f}, {Ad, 1.55f}};
-        for (auto [kind, aspect] : icons) {
+        const struct {
+            Shape kind;
+            float aspect;
+            float (*shape)(P);
+        } icons[] = {{Gamepad, 1.7f, GamepadShape}, {Padlock, 0.8f, PadlockShape}, {Ad, 1.55f, AdShape},
+                     {Link, 1, LinkShape},          {Bolt, 1, BoltShape},          {MeteorIcon, 1, MeteorShape},
+                     {Vortex, 1, VortexShape},      {Spikes, 1, SpikesShape},      {BearIcon, 1, BearShape},
+                     {HotdogIcon, 1, HotdogShape}};
+        for (const auto& icon : icons) {
+            const Shape kind = icon.kind;
+            const float aspect = icon.aspect;
             for (int height : ICON_HEIGHTS) {
                 SpriteArt art;
                 art.fit = SpriteFit::Icon;
@@ -148,8 +242,7 @@ private:
                 const auto toShape = [=](float x, float y) {
                     return P{(x - width * 0.5f) * unit, (y - height * 0.5f) * unit};
                 };
-                const std::function<float(P)> shape =
-                    kind == Gamepad ? GamepadShape : kind == Padlock ? PadlockShape : AdShape;
+                const std::function<float(P)> shape = icon.shape;
                 Add(out, kind, art, width, height, Rasterise(width, height, shape, toShape, unit));
             }
         }

@@ -30,7 +30,9 @@ struct SpriteArt {
 /// The interface's sprites, drawn by the program itself into the atlas (no picture files):
 /// "rounded" (a rounded rectangle), "circle" (rounded to a disc or a pill), "tile" (a rounded
 /// tile with a darker rim), and the icons
-/// "gamepad", "padlock" and "ad" (a badge with a play sign). Each is kept in a few sizes, and
+/// "gamepad", "padlock", "ad" (a badge with a play sign), and the bonus pictures "link" (two
+/// chain links), "bolt", "meteor", "vortex" (a spiral), "spikes" (a spiked ball), "bear" and
+/// "hotdog". Each is kept in a few sizes, and
 /// the one nearest the size on screen is used, so edges stay smooth at every scale. Names that
 /// begin with "gamepad" ("gamepad2") draw the gamepad icon; other names draw as "rounded"; an
 /// empty name draws a plain rectangle.
@@ -51,7 +53,7 @@ public:
     const SpriteArt& Plain() const { return _plain; }
 
 private:
-    enum Shape { Rounded, Tile, Gamepad, Padlock, Ad, SHAPES };
+    enum Shape { Rounded, Tile, Gamepad, Padlock, Ad, Link, Bolt, MeteorIcon, Vortex, Spikes, BearIcon, HotdogIcon, SHAPES };
     static Shape ShapeOf(const std::string& name);
     struct Pictures;
 

@@ -36,11 +36,18 @@ void SdlEventTranslator::Translate(const SDL_Event& sdl, WindowEventQueue& out) 
             out.Push(e);
             return;
         case SDL_WINDOWEVENT:
-            if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) {
-                e.type = WindowEventType::Quit;
-                out.Push(e);
+            switch (sdl.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: e.type = WindowEventType::Quit; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: e.type = WindowEventType::FocusLost; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = WindowEventType::FocusGained; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: e.type = WindowEventType::Minimized; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: e.type = WindowEventType::Restored; break;
+                // Resizes are reported by the window, which knows the new pixel size.
+                default: return;
             }
-            // Resizes are reported by the window, which knows the new pixel size.
+            out.Push(e);
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

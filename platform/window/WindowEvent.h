@@ -15,6 +15,11 @@ enum class WindowEventType {
     TouchUp,
     KeyDown,
     KeyUp,
+    /// The window lost or got back the keyboard focus; was minimised (or hidden), or shown again.
+    FocusLost,
+    FocusGained,
+    Minimized,
+    Restored,
 };
 
 /// One thing the person did to the window. Positions are pixels of the drawing surface from

@@ -4,10 +4,14 @@
 
 #include <cmath>
 
+#include "autoplay/BotLevelView.h"
 #include "autoplay/BotSenses.h"
 #include "autoplay/StateDigest.h"
 #include "core/QLBehaviour.h"
 #include "enemies/Enemy.h"
+#include "enemies/Kill.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
@@ -31,11 +35,12 @@ protected:
         scene.reset();
         QLBehaviour::ClearRegistry();
     }
-    void AddBox(const Box& b) {
+    GameObject* AddBox(const Box& b) {
         GameObject* o = scene->CreateObject("Box", level);
         o->transform().SetPosition(b.centre);
         o->transform().SetLocalScale(b.size);
         o->AddComponent<BoxCollider>();
+        return o;
     }
     Enemy* AddEnemy(Vector3 at) {
         GameObject* o = scene->CreateObject("Enemy", level);
@@ -177,6 +182,110 @@ TEST(AutoplayDigest, ChangesWithEveryObjectMovedRenamedHiddenOrAdded) {
         EXPECT_EQ(StateDigest(s) != base, c.differs);
     }
     EXPECT_EQ(DigestHex(0x1234abcdull), "000000001234abcd");
+}
+
+// The ground map answers "is there ground under p" as a look at every box would, for points
+// on, beside and far from a scatter of boxes, at margins the map covers and wider ones.
+TEST_F(AutoplaySenses, GroundMapAnswersAsEveryBoxWould) {
+    Random::Seed(3);
+    std::vector<bot_senses::GroundBox> boxes;
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 c(Random::Range(-30.0f, 30.0f), Random::Range(-1.0f, 2.0f), Random::Range(-30.0f, 30.0f));
+        const Vector3 h(Random::Range(0.2f, 6.0f), Random::Range(0.2f, 1.0f), Random::Range(0.2f, 6.0f));
+        boxes.push_back({c - h, c + h});
+    }
+    const bot_senses::GroundMap map(boxes);
+    for (float margin : {0.0f, 0.45f, 0.8f, 1.0f, 2.5f}) {
+        SCOPED_TRACE(margin);
+        int differ = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const Vector3 p(Random::Range(-45.0f, 45.0f), 0, Random::Range(-45.0f, 45.0f));
+            const bool every = std::any_of(boxes.begin(), boxes.end(), [&](const auto& g) { return g.ContainsXZ(p, margin); });
+            differ += map.Over(p, margin) != every;
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    EXPECT_FALSE(bot_senses::GroundMap().Over({0, 0, 0}, 0.5f));
+}
+
+// The nearest drop skips the steps that lie well inside a box; it finds the very place that
+// looking at every step finds, from places near edges, corners and gaps.
+TEST_F(AutoplaySenses, NearestDropSkipsNothingThatMatters) {
+    const std::vector<bot_senses::GroundBox> boxes = {
+        {{-7, -1, -5}, {7, 0, 5}}, {{-1.5f, -1, 5}, {1.5f, 0, 10}}, {{-7, -1, 10}, {7, 0, 24}}, {{6.9f, 0, -5}, {7.3f, 2, 24}}};
+    const bot_senses::GroundMap map(boxes);
+    auto everyStep = [&](Vector3 from, float clearance, Vector3& at) {
+        bool found = false;
+        float best = 41;
+        for (int i = 0; i < 24; ++i) {
+            const float a = 2 * 3.14159265f * static_cast<float>(i) / 24;
+            const Vector3 d(std::sin(a), 0, std::cos(a));
+            for (float r = 0.25f; r < best && r <= 40; r += 0.25f) {
+                const Vector3 p = from + d * r;
+                if (std::any_of(boxes.begin(), boxes.end(), [&](const auto& g) { return g.ContainsXZ(p, clearance); }))
+                    continue;
+                best = r;
+                at = p;
+                found = true;
+                break;
+            }
+        }
+        return found;
+    };
+    Random::Seed(11);
+    for (int i = 0; i < 400; ++i) {
+        const Vector3 from(Random::Range(-8.0f, 8.0f), 0, Random::Range(-6.0f, 25.0f));
+        const float clearance = i % 2 ? 0.8f : 0.4f;
+        Vector3 a, b;
+        const bool fa = bot_senses::NearestDrop(map, from, clearance, a), fb = everyStep(from, clearance, b);
+        ASSERT_EQ(fa, fb) << from.x << "," << from.z;
+        if (fa) EXPECT_EQ(a, b) << from.x << "," << from.z;
+    }
+}
+
+// The bot's view of the level is read once and kept: it answers as reading the level afresh
+// would, after boxes move, switch off, come and go, and a kill zone is added; and it reads the
+// hierarchy again only when the scene's make-up changed, not when things only move.
+TEST_F(AutoplaySenses, TheLevelViewAnswersAsAFreshReadingAndReadsOnlyOnChange) {
+    GameObject* floor = AddBox({{0, -0.5f, 0}, {14, 1, 20}});
+    GameObject* deck = AddBox({{10, -0.5f, 0}, {3, 1, 3}});
+    deck->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* lava = scene->CreateObject("Lava", level);
+    lava->transform().SetPosition({0, 0, 12});
+    lava->transform().SetLocalScale({4, 0.2f, 4});
+    lava->AddComponent<BoxCollider>()->SetTrigger(true);
+    lava->AddComponent<Kill>();
+    AddEnemy({0, 0, 3});
+    bot_senses::LevelView view;
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        view.Refresh(*level);
+        EXPECT_EQ(view.grounds().boxes(), bot_senses::Grounds(*level));
+        for (float feet : {0.0f, 5.0f}) EXPECT_EQ(view.KillZones(feet), bot_senses::KillZones(*level, feet));
+        EXPECT_EQ(view.Pickups(), bot_senses::Pickups(*level));
+        EXPECT_EQ(view.Explosives(), bot_senses::Explosives(*level));
+    };
+    same("first look");
+    const int first = view.readings();
+    deck->transform().SetPosition({10, -0.5f, 4});
+    same("the deck moved");
+    floor->GetComponent<BoxCollider>()->SetEnabled(false);
+    same("the floor's box switched off");
+    floor->GetComponent<BoxCollider>()->SetEnabled(true);
+    deck->GetComponent<Rigidbody>()->SetKinematic(false);
+    same("the deck falls loose");
+    EXPECT_EQ(view.readings(), first) << "moves and flags need no new reading";
+    deck->SetActive(false);
+    same("the deck switched off");
+    AddBox({{0, 1, 8}, {14, 2, 0.5f}});
+    same("a wall added");
+    scene->Destroy(floor);
+    same("the floor going away");
+    scene->RunFrame(1.0f / 60);
+    same("the floor gone");
+    lava->transform().SetParent(nullptr);
+    same("the lava taken out of the level");
+    EXPECT_GT(view.readings(), first);
 }
 
 }  // namespace mn::test

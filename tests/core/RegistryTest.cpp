@@ -15,7 +15,7 @@ namespace mn {
 namespace {
 
 class Bank : public ISingleton<Bank> {};
-MN_REGISTER_TYPE(Bank) { type.Base<Module>(); }
+MN_REGISTER_TYPE(Bank) { type.Base<QLBehaviour>(); }
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -91,6 +91,19 @@ TEST_F(RegistryTest, QuittingSuppressesTheNotQuittingHook) {
         local.Quit();
     }
     EXPECT_EQ(calls, 1) << "torn down while quitting";
+}
+
+// Every type registered by name agrees with the language about what it is: the registered bases form
+// the real class chain, so nothing asked through a base is missed.
+TEST(TypeRegistryTest, RegisteredBasesMatchTheClasses) {
+    const std::vector<const TypeInfo*> types = TypeRegistry::Get().All();
+    for (const TypeInfo* concrete : types) {
+        if (!concrete->create) continue;
+        std::unique_ptr<Component> instance = concrete->create();
+        for (const TypeInfo* asked : types)
+            EXPECT_EQ(concrete->IsA(*asked), asked->isInstance(*instance))
+                << concrete->name << " as " << asked->name;
+    }
 }
 
 }  // namespace

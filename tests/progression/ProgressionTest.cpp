@@ -132,5 +132,56 @@ TEST_F(ProgressionTest, SpecialGamepadNeedsAWatchedAdvertisementOnceUnlessInTheT
     EXPECT_TRUE(ql.adsManager.IsVisible());
 }
 
+
+// Tables a designer may get wrong: the unlock screen must still offer its Next button.
+TEST_F(ProgressionTest, TheUnlockScreenAlwaysOffersAWayOn) {
+    struct Case {
+        const char* what;
+        std::vector<UnlockManager::Data> table;
+        bool dropPicture;
+    };
+    const Case cases[] = {
+        {"no picture to fill", {{"a", 3, false, false, 2}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SettingsStore::Current().SetInt("LEVEL1", 2);
+        Start();
+        unlocks().buttons = c.table;
+        if (c.dropPicture) scene->Find("Main/Canvas/MenuUnlock")->GetComponent<MenuUnlock>()->iUnlock.Reset();
+        game().SetState(Game::States::Playing);
+        game().Win();
+        ASSERT_TRUE(scene->Find("Main/Canvas/MenuUnlock")->activeSelf());
+        Seconds(1.1f);
+        EXPECT_TRUE(scene->Find("Main/Canvas/MenuUnlock/Next")->activeInHierarchy());
+        Click("Main/Canvas/MenuUnlock/Next");
+        EXPECT_EQ(game().state(), Game::States::Home);
+    }
+}
+
+
+// Stored numbers are outside input: a level edited to INT32_MAX plays and wins without
+// wrapping round into negative levels.
+TEST_F(ProgressionTest, StoredLevelsAreReadWithinBoundsAndNeverOverflow) {
+    for (const int stored : {INT32_MAX, INT32_MIN, -5, 0}) {
+        SCOPED_TRACE(stored);
+        TearDown();
+        SetUp();
+        SettingsStore::Current().SetInt("LEVEL1", stored);
+        SettingsStore::Current().SetInt("GAMEPADLEVEL1", stored);
+        Start();
+        const int expected = stored > 0 ? DataManager::MAX_LEVEL : DataManager::DEFAULT_LEVEL;
+        EXPECT_EQ(data().GetLevel(), expected);
+        EXPECT_GE(data().GetGamepadLevel(), 1);
+        ASSERT_NE(map(), nullptr);
+        WinAndContinue();
+        EXPECT_EQ(data().GetLevel(), std::min(expected + 1, DataManager::MAX_LEVEL));
+        EXPECT_EQ(game().state(), Game::States::Home);
+        ASSERT_NE(map(), nullptr) << "a map is chosen for any stored level";
+    }
+}
+
 }  // namespace
 }  // namespace mn

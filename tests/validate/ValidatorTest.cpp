@@ -71,6 +71,14 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamedWithItsFileAndPath) {
                  {"target": ".", "type": "Game", "operation": "Explode"}]}]})");
          }, "Broken.json: /components/0/onClick/0: Game has no operation 'Explode'"},
         {"bad JSON", [&] { Write("Maps/Map0.json", "{ \"name\": "); }, "Map0.json: bad JSON"},
+        {"huge number", [&] { Replace("Maps/Map0.json", "\"activeCharacterCTA\"", "\"x\": 1e400, \"activeCharacterCTA\""); },
+         "Map0.json: bad JSON"},
+        {"map number past int", [&] { fs::copy_file(root / "Maps/Map0.json", root / "Maps/Map99999999999.json"); },
+         "Map99999999999.json: not reachable"},
+        {"unlock levels shared", [&] { Replace("Scenes/Main.json", "\"unlockLevel\": 7", "\"unlockLevel\": 3"); },
+         "Main.json: Main/UnlockManager: UnlockManager.buttons/1: unlockLevel 3 is also the unlockLevel of entry 0"},
+        {"no fill picture", [&] { Replace("Scenes/Main.json", "\"iUnlock\": \"Canvas/MenuUnlock/Picture\",", ""); },
+         "MenuUnlock.iUnlock is not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

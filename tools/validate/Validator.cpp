@@ -1,5 +1,7 @@
 #include "tools/validate/Validator.h"
 
+#include <algorithm>
+#include <climits>
 #include <set>
 
 #include "core/Map.h"
@@ -14,6 +16,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "progression/Menus.h"
+#include "progression/UnlockManager.h"
 
 namespace mn {
 
@@ -24,14 +30,37 @@ bool IsTemplatePath(const std::string& p) {
         if (p.rfind(folder, 0) == 0) return false;
     return p != "Layers";
 }
+
+// The number of a map file "Map<digits>", or -1 when the name has other characters after
+// "Map"; numbers too large for an int read as INT_MAX (they can never be reached).
+long long MapNumber(const std::string& name) {
+    if (name.size() <= 3 || name.rfind("Map", 0) != 0) return -1;
+    long long n = 0;
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return -1;
+        n = std::min<long long>(n * 10 + (name[i] - '0'), INT_MAX);
+    }
+    return n;
+}
 }  // namespace
 
 std::vector<std::string> Validator::Run() {
     Resources::SetRoot(_root);
     Resources::ClearTemplates();
-    CheckTemplates();
-    CheckControllers();
-    CheckMaps();
+    // A check that trips over something unforeseen reports it and lets the others run.
+    const std::pair<const char*, void (Validator::*)()> checks[] = {
+        {"templates", &Validator::CheckTemplates},
+        {"animation controllers", &Validator::CheckControllers},
+        {"maps", &Validator::CheckMaps},
+        {"unlock table", &Validator::CheckUnlockTable},
+    };
+    for (const auto& [what, check] : checks) {
+        try {
+            (this->*check)();
+        } catch (const std::exception& e) {
+            Problem(_root + ": checking the " + what + " stopped on an unexpected error: " + e.what());
+        }
+    }
     return _problems;
 }
 
@@ -85,10 +114,40 @@ void Validator::CheckMaps() {
                 (consecutive < numberMaps ? " (Map" + std::to_string(consecutive) + " is missing)" : ""));
     for (const std::string& path : Resources::List("Maps", ".json")) {
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        if (name.rfind("Map", 0) == 0 && std::stoi("0" + name.substr(3)) >= consecutive && name != "Map")
+        if (MapNumber(name) >= consecutive)
             Problem(Resources::FullPath(path, ".json") + ": not reachable: the maps before it have a gap");
     }
     for (int i = 0; i < consecutive; ++i) CheckMap("Maps/Map" + std::to_string(i));
+}
+
+void Validator::CheckUnlockTable() {
+    auto main = Resources::LoadTemplate("Scenes/Main");
+    if (!main) return;  // already reported
+    const std::string file = Resources::FullPath("Scenes/Main", ".json");
+    for (UnlockManager* um : main.Value()->GetComponentsInChildren<UnlockManager>(true)) {
+        const std::string where = file + ": " + um->gameObject().PathFrom() + ": UnlockManager.buttons";
+        // The unlock screen fills from the entry before to the current one: each entry needs
+        // a level of its own, above the one before.
+        std::vector<size_t> order(um->buttons.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return um->buttons[a].unlockLevel < um->buttons[b].unlockLevel;
+        });
+        for (size_t k = 0; k < order.size(); ++k) {
+            const UnlockManager::Data& d = um->buttons[order[k]];
+            const std::string at = where + "/" + std::to_string(order[k]);
+            if (d.unlockLevel < 1) Problem(at + ": unlockLevel must be at least 1");
+            if (d.sButton.empty()) Problem(at + ": sButton names no picture");
+            if (k > 0 && um->buttons[order[k - 1]].unlockLevel == d.unlockLevel)
+                Problem(at + ": unlockLevel " + std::to_string(d.unlockLevel) + " is also the unlockLevel of entry " +
+                        std::to_string(order[k - 1]) + "; each entry needs a level of its own");
+        }
+    }
+    for (MenuUnlock* menu : main.Value()->GetComponentsInChildren<MenuUnlock>(true)) {
+        const std::string where = file + ": " + menu->gameObject().PathFrom() + ": MenuUnlock.";
+        if (!menu->iUnlock.Alive()) Problem(where + "iUnlock is not set: the unlock screen has no picture to fill");
+        if (!menu->bNext.Alive()) Problem(where + "bNext is not set: the unlock screen has no way on");
+    }
 }
 
 void Validator::CheckMap(const std::string& path) {
@@ -113,6 +172,7 @@ void Validator::CheckMap(const std::string& path) {
         if (!nav || !nav->HasMesh()) Problem(file + ": no navigation mesh was baked (NavMeshBakeSettings on the root?)");
         for (size_t s = 0; s < map->steps.size(); ++s) {
             Step* step = map->steps[s].Get();
+            if (!step) continue;
             const std::string where = file + ": " + step->gameObject().PathFrom();
             if (step->enemies.empty()) Problem(where + ": step " + std::to_string(s) + " has no enemies");
             if (!nav || !nav->HasMesh()) continue;
@@ -122,6 +182,7 @@ void Validator::CheckMap(const std::string& path) {
                 continue;
             }
             for (const auto& e : step->enemies) {
+                if (!e.Alive()) continue;
                 Vector3 at;
                 const std::string enemy = e->gameObject().PathFrom();
                 if (!nav->SamplePosition(e->transform().position(), 2, at)) {

@@ -8,7 +8,8 @@ namespace mn {
 /// its file and JSON path: templates that do not load (bad JSON, unknown component types,
 /// fields, references, event bindings, operation names), animation controllers, the map
 /// catalogue (Map0 .. Map(numberMaps - 1) with no gap), each map's steps and enemies, and
-/// that each map's navigation mesh bakes and reaches every enemy.
+/// that each map's navigation mesh bakes and reaches every enemy, and the unlock table (one
+/// level per entry, a picture to fill, a way on).
 class Validator {
 public:
     explicit Validator(std::string root) : _root(std::move(root)) {}
@@ -24,6 +25,7 @@ private:
     void CheckControllers();
     void CheckMaps();
     void CheckMap(const std::string& path);
+    void CheckUnlockTable();
     void Problem(const std::string& text) { _problems.push_back(text); }
 
     std::string _root;

@@ -141,5 +141,62 @@ TEST(AudioMixerTest, APlayBeyondTheLastVoiceReplacesTheOldestAndStopAllSilences)
     EXPECT_EQ(mixer.VoiceCount(), 0);
 }
 
+/// A clip whose frame i holds the value i: shows where a voice is in it.
+AudioClip Ramp(size_t frames, int rate = RATE) {
+    std::vector<int16_t> s(frames);
+    for (size_t i = 0; i < frames; ++i) s[i] = int16_t(i);
+    return AudioClip("Ramp", 1, rate, s);
+}
+
+TEST(AudioMixerTest, WhileHeldNothingSoundsAndEverythingGoesOnFromWhereItWas) {
+    AudioMixer mixer(RATE);
+    const AudioClip effect = Ramp(100), music = Constant(1000, 50);
+    mixer.Play(effect, 1, 1);
+    mixer.PlayMusic(&music, 0);
+    EXPECT_EQ(Mix(mixer, 10)[18], 9 + 1000);  // frame 9, left channel
+    mixer.SetHeld(true);
+    for (int16_t s : Mix(mixer, 500)) EXPECT_EQ(s, 0);
+    EXPECT_EQ(mixer.VoiceCount(), 1) << "a held voice does not run out";
+    mixer.SetHeld(false);
+    EXPECT_EQ(Mix(mixer, 1)[0], 10 + 1000) << "the effect goes on at frame 10";
+}
+
+TEST(AudioMixerTest, MusicLoopsCrossFadesFollowsItsVolumeAndOutlivesStopAll) {
+    AudioMixer mixer(RATE);
+    const AudioClip home = Ramp(100), play = Constant(1000, 30);
+    mixer.PlayMusic(&home, 0);
+    std::vector<int16_t> out = Mix(mixer, 250);
+    EXPECT_EQ(out[2 * 99], 99);
+    EXPECT_EQ(out[2 * 100], 0) << "frame 100 is the first of the loop again";
+    EXPECT_EQ(out[2 * 249], 49);
+    mixer.StopAll();
+    EXPECT_EQ(Mix(mixer, 1)[0], 50) << "stopping the effects leaves the music";
+
+    // A one-second cross-fade: halfway, half of each; at the end only the new one.
+    mixer.PlayMusic(&play, 1);
+    EXPECT_EQ(mixer.music(), &play);
+    out = Mix(mixer, 1000);
+    const int home500 = (51 + 500) % 100;  // where the home loop is at frame 500 of the fade
+    EXPECT_NEAR(out[2 * 500], home500 * 0.5 + 1000 * 0.5, 3);
+    EXPECT_NEAR(out[2 * 999], 1000, 2);
+    out = Mix(mixer, 10);
+    EXPECT_EQ(out[0], 1000);
+
+    // The same music again goes on; the volume fades it down to nothing and back.
+    mixer.PlayMusic(&play, 1);
+    mixer.SetMusicVolume(0, 0.5f);
+    out = Mix(mixer, 500);
+    EXPECT_NEAR(out[2 * 250], 500, 3);
+    EXPECT_EQ(Mix(mixer, 1)[0], 0);
+    mixer.SetMusicVolume(1, 0);
+    EXPECT_EQ(Mix(mixer, 1)[0], 1000);
+
+    // No music: it fades out and its track is let go.
+    mixer.PlayMusic(nullptr, 0.1f);
+    EXPECT_EQ(mixer.music(), nullptr);
+    Mix(mixer, 200);
+    EXPECT_EQ(Mix(mixer, 1)[0], 0);
+}
+
 }  // namespace
 }  // namespace mn

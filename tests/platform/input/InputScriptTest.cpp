@@ -32,6 +32,11 @@ TEST(InputScriptParse, BadFilesAreRejectedWithTheFileAndPath) {
         {R"([{"frame": 1, "touch": {"id": -1, "phase": "began", "position": [0, 0]}}])", "play.json: /0/touch/id:"},
         {R"([{"frame": 1, "comment": 3, "key": "V"}])", "play.json: /0/comment:"},
         {R"([{"frame": 1, "key": "V"})", "play.json: not valid JSON"},
+        {R"([{"frame": 1, "drag": {"from": [3E333, 2], "to": [3, 4]}}])", "play.json: not valid JSON"},
+        {R"([{"frame": 18446744073709551615, "drag": {"from": [1, 2], "to": [3, 4]}}])", "play.json: /0/frame: frame"},
+        {R"([{"frame": 1, "touch": {"id": 2147483645, "phase": "began", "position": [0, 0]}},
+             {"frame": 2, "click": "A"}, {"frame": 3, "click": "A"}, {"frame": 4, "click": "A"}])",
+         "play.json: /3: no finger id is left"},
     };
     for (auto [text, message] : cases) {
         SCOPED_TRACE(text);
@@ -57,6 +62,19 @@ TEST(InputScriptParse, DragsAndClicksExpandIntoTimedTouches) {
     }
     EXPECT_EQ(got, "2b 3m 4m 5m 5e 10P 11R ") << "in frame order; the drag lifts with its last move";
     EXPECT_FLOAT_EQ(r->events()[1].touch.position.y, 20) << "moves are spread evenly";
+}
+
+// Forty hour-long drags fit in 3 KB: the file as a whole is bounded, not only each drag.
+TEST(InputScriptParse, ManyLongDragsAreRefusedBeforeTheyFillMemory) {
+    std::string text = "[";
+    for (int i = 0; i < 40; ++i)
+        text += std::string(i ? "," : "") + R"({"frame": 1, "drag": {"from": [1, 2], "to": [3, 4], "frames": 216000}})";
+    text += "]";
+    auto r = ParseText(text);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.ErrorMessage().find("/frames: the file's drags expand into more than"), std::string::npos)
+        << r.ErrorMessage();
+    EXPECT_TRUE(ParseText(R"([{"frame": 1, "drag": {"from": [1, 2], "to": [3, 4], "frames": 216000}}])"));
 }
 
 /// A home screen with a play button on a 540 x 1170 screen; `events` lists what the button

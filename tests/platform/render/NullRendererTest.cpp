@@ -20,7 +20,7 @@ namespace {
 
 class RenderWorldTest : public ::testing::Test {
 protected:
-    RenderWorldTest() : world(scene.Service<RenderWorld>()) {}
+    RenderWorldTest() : world(scene.Service<RenderWorld>()) { world.SetRenderer(std::make_shared<NullRenderer>()); }
 
     Camera* AddCamera(const char* name, float depth, Vector3 at = {0, 0, 0}) {
         GameObject* o = scene.CreateObject(name);
@@ -206,6 +206,31 @@ TEST_F(RenderWorldTest, ParticlesAreCountedAndSpritesCulledLikeMeshes) {
     EXPECT_EQ(s.particles, 12);
     EXPECT_EQ(s.triangles, 2 + 24);
     EXPECT_EQ(s.drawCalls, 1) << "neighbouring effects share one call";
+}
+
+// With no view attached nothing looks at the scene: no frame is handed to the backend and no
+// overlay runs, until a backend that draws is set, and again after it is taken away.
+TEST(RenderWorldQuietTest, ASceneWithNoViewGathersNothing) {
+    Scene scene;
+    RenderWorld& world = scene.Service<RenderWorld>();
+    BuildRenderSample(scene, {.enemies = 5});
+    int overlays = 0;
+    world.AddOverlay([&](Renderer&) { ++overlays; });
+    for (int i = 0; i < 3; ++i) scene.RunFrame(1.0f / 60);
+    EXPECT_TRUE(world.renderer().DrawsNothing());
+    EXPECT_EQ(world.stats().frames, 0u);
+    EXPECT_EQ(overlays, 0);
+
+    world.SetRenderer(std::make_shared<NullRenderer>());
+    scene.RunFrame(1.0f / 60);
+    EXPECT_EQ(world.stats().frames, 1u);
+    EXPECT_EQ(world.stats().meshes, 6);
+    EXPECT_EQ(overlays, 1);
+
+    world.SetRenderer(nullptr);
+    scene.RunFrame(1.0f / 60);
+    EXPECT_TRUE(world.renderer().DrawsNothing());
+    EXPECT_EQ(overlays, 1);
 }
 
 }  // namespace

@@ -104,5 +104,56 @@ TEST_F(TemplateTest, ResourcePathsStayBelowTheRoot) {
     EXPECT_FALSE(Resources::LoadJson("../etc"));
 }
 
+
+// Files a modder can write that once stopped the game: each must come back as an error naming
+// the file.
+TEST_F(TemplateTest, HostileFilesAreErrorsNotCrashes) {
+    std::string deepJson = "{\"children\": ";
+    for (int i = 0; i < 8000; ++i) deepJson += "[{\"children\": ";
+    deepJson += "[]";
+    for (int i = 0; i < 8000; ++i) deepJson += "}]";
+    deepJson += "}";
+    std::string deepObjects = "{}";
+    for (int i = 0; i < 150; ++i) deepObjects = "{\"children\": [" + deepObjects + "]}";
+    // Seven small files, each instancing the one before ten times: a million objects.
+    std::string bomb = "{}";
+    Write("Bomb0", "{}");
+    for (int i = 1; i <= 7; ++i) {
+        std::string list;
+        for (int k = 0; k < 10; ++k) list += std::string(k ? ", " : "") + "{\"template\": \"Bomb" + std::to_string(i - 1) + "\"}";
+        Write("Bomb" + std::to_string(i), "{\"children\": [" + list + "]}");
+    }
+    // A reads B as its base; B refers to A before A has a root.
+    Write("LoopB", R"({"components": [{"type": "Recorder", "other": {"template": "LoopA"}}]})");
+
+    struct Case {
+        std::string name, text, expected;
+    };
+    const Case cases[] = {
+        {"HugeNumber", R"({"position": [1e400, 0, 0]})", "bad JSON"},
+        {"HugeInteger", R"({"components": [{"type": "Recorder", "counter": 99999999999}]})",
+         "/components/0/counter: integer 99999999999 is out of range"},
+        {"FloatOverflow", R"({"position": [1e300, 0, 0]})", "/position: number 1e+300 is out of range"},
+        {"LoopA", R"({"template": "LoopB"})", "cycle of template instances"},
+        {"DeepJson", deepJson, "nested deeper than 512 levels"},
+        {"DeepObjects", deepObjects, "/children/0/children/0/children/0"},
+        {"DeepObjectsLimit", deepObjects, "objects nested deeper than 100 levels"},
+        {"Bomb7", "", "template 'Bomb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty()) Write(c.name, c.text);
+        auto r = Resources::LoadTemplate(c.name);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.ErrorMessage().find(".json"), std::string::npos) << r.ErrorMessage();
+        EXPECT_NE(r.ErrorMessage().find(c.expected), std::string::npos) << r.ErrorMessage().substr(0, 400);
+        EXPECT_TRUE(scene.roots().empty());
+    }
+    // A template within the bounds still loads, with every object.
+    auto small = Resources::LoadTemplate("Bomb3");
+    ASSERT_TRUE(small) << small.ErrorMessage();
+    EXPECT_EQ(scene.Instantiate(*small.Value())->GetComponentsInChildren<Transform>(true).size(), 1111u);
+}
+
 }  // namespace
 }  // namespace mn

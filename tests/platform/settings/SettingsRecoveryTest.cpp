@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace mn {
 namespace {
 
@@ -212,6 +215,79 @@ TEST(SettingsSaveFailure, ReturnsAnErrorNamingTheFileAndKeepsEveryChange) {
         EXPECT_EQ(reopened->GetInt("level"), 9);
         EXPECT_EQ(reopened->GetString("group"), "B");
         EXPECT_FALSE(reopened->HasKey("deleted"));
+    }
+}
+
+
+// Runs `play` as a player without special rights (a child process as "nobody" when the tests
+// run as root, who could read and write anything) and returns what it printed.
+std::string AsPlayer(const std::function<std::string()>& play) {
+    if (::geteuid() != 0) return play();
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::string out = (::setgid(65534) == 0 && ::setuid(65534) == 0) ? play() : "cannot drop rights";
+        if (::write(pipeEnds[1], out.data(), out.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return out;
+}
+
+// Permissions are the player's business: such a file is never moved aside, and whatever can be
+// read of it is shown, with a word that changes will not be kept.
+TEST(SettingsRecovery, FilesThePlayerMayNotWriteOrReadAreLeftWhereTheyAre) {
+    struct Case {
+        const char* what;
+        fs::perms folder, file;
+        const char* start;  // the level read, whether a save worked
+        const char* said;   // the notice at opening
+    };
+    const auto all = fs::perms::all, readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto folderReadOnly = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const Case cases[] = {
+        {"read-only file", all, readOnly, "level 5, saved 0", "is read-only: progress is shown"},
+        {"read-only folder", folderReadOnly, readOnly, "level 5, saved 0", "can be read but not written"},
+        {"file the player may not open", all, fs::perms::none, "level 1, saved 0", "the file is left as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "settings.db";
+        SettingsStore::Open(path)->SetInt("level", 5);
+        const std::string original = ReadBytes(path);
+        fs::permissions(path, c.file);
+        fs::permissions(dir.Path(), c.folder);
+        const std::string got = AsPlayer([&] {
+            LogCapture log;
+            auto s = SettingsStore::Open(path);
+            std::string out = "level " + std::to_string(s->GetInt("level", 1));
+            s->SetInt("level", 6);
+            out += ", saved " + std::to_string(s->SaveNow() ? 1 : 0);
+            s->SetInt("level", 7);
+            s->SaveNow();  // the failure was said already
+            out += ", " + log.Text();
+            out += "\ncannot save: " + std::to_string(log.Count("cannot save settings")) +
+                   ", failed: " + std::to_string(s->saveFailed());
+            s.reset();
+            return out;
+        });
+        fs::permissions(dir.Path(), all);
+        fs::permissions(path, all);
+        EXPECT_EQ(got.rfind(c.start, 0), 0u) << got;
+        EXPECT_NE(got.find(c.said), std::string::npos) << got;
+        EXPECT_NE(got.find("cannot save: 1, failed: 1"), std::string::npos) << "said once: " << got;
+        EXPECT_TRUE(dir.Find(MOVED_PREFIX).empty());
+        EXPECT_TRUE(ReadBytes(path) == original) << "the player's file was changed";
+        EXPECT_EQ(SettingsStore::Open(path)->GetInt("level"), 5);
     }
 }
 

@@ -203,7 +203,8 @@ TEST_F(UIRendererFixture, IconsKeepTheirProportionsInsideTheirRectAndShapesFillI
         const char* sprite;
         float aspect;  // drawn width over height; 1: the whole square
     } cases[] = {{"", 1}, {"rounded", 1}, {"tile", 1}, {"circle", 1}, {"someday-art", 1},
-                 {"gamepad", 1.7f}, {"gamepad2", 1.7f}, {"padlock", 0.8f}, {"ad", 1.55f}};
+                 {"gamepad", 1.7f}, {"gamepad2", 1.7f}, {"padlock", 0.8f}, {"ad", 1.55f},
+                 {"link", 1}, {"bolt", 1}, {"meteor", 1}, {"vortex", 1}, {"spikes", 1}, {"bear", 1}, {"hotdog", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sprite);
         image->sprite = c.sprite;

@@ -1,0 +1,52 @@
+#include "autoplay/BotBonuses.h"
+
+#include "autoplay/BotFingers.h"
+#include "bonuses/Bonus.h"
+#include "bonuses/BonusMenu.h"
+#include "bonuses/BonusModule.h"
+#include "platform/ui/Button.h"
+#include "player/Character.h"
+#include "player/Player.h"
+
+namespace mn {
+
+std::string BotBonuses::EntryToTake(const BonusMenu& menu, const BotFingers& fingers) const {
+    if (!take || !menu.gameObject().activeInHierarchy()) return {};
+    std::string first;
+    bool tookOne = false;
+    for (const Ref<BonusButton>& entry : menu.bonusBtn) {
+        const BonusButton* e = entry.Get();
+        const Button* b = e ? e->bActivate.Get() : nullptr;
+        const Bonus* bonus = e ? e->data.Get() : nullptr;
+        if (!b || !bonus || !b->gameObject().activeInHierarchy()) continue;
+        if (!b->interactable) {
+            tookOne = true;
+            continue;
+        }
+        const std::string path = BotFingers::PathOf(b->gameObject());
+        if (!fingers.CanPress(path)) continue;
+        if (!_seen.count(bonus->key)) return path;
+        if (first.empty()) first = path;
+    }
+    // Nothing new on offer: one bonus all the same, but not a second.
+    return tookOne ? std::string() : first;
+}
+
+bool BotBonuses::Tick(BotFingers& fingers, const Player& player, float now) {
+    if (!player.Target() || now - _lastExtra < EXTRA_PAUSE) return false;
+    const Character* pad = player.character();
+    const GameObject* button = pad ? pad->ButtonActionExtra.Get() : nullptr;
+    if (!button || !button->activeInHierarchy()) return false;
+    const std::string path = BotFingers::PathOf(*button);
+    if (!fingers.CanPress(path) || !fingers.Tap(path)) return false;
+    _lastExtra = now;
+    return true;
+}
+
+std::vector<std::string> BotBonuses::ActiveKeys() {
+    std::vector<std::string> keys;
+    for (const Bonus* b : BonusModule::GetActiveBonuses()) keys.push_back(b->key);
+    return keys;
+}
+
+}  // namespace mn
