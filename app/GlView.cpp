@@ -54,6 +54,11 @@ Result<void> GlView::SaveScreenshot(const std::string& path) {
     return mn::SaveScreenshot(path, _renderer->width(), _renderer->height());
 }
 
+Picture GlView::ReadPicture() {
+    _surface->MakeCurrent();
+    return ReadFramebuffer(_renderer->width(), _renderer->height());
+}
+
 std::string GlView::Describe() const {
     return std::string(_window ? "window " : "off-screen ") + std::to_string(width()) + " x " + std::to_string(height()) +
            ", " + _renderer->description();

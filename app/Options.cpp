@@ -33,7 +33,10 @@ const char* Options::Usage() {
            "  --dev-keys          development keys V, B, N, K\n"
            "  --watch             rebuild the level when its file or a template it uses changes\n"
            "  --help              this text\n"
-           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
+           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n"
+           "exit status: 0 done; 1 a level lost or not played, a screenshot not saved, a map that\n"
+           "  cannot be built, or stored settings that could not be saved; 2 bad options or inputs\n"
+           "  (including --record and --screenshot files that cannot be written)\n";
 }
 
 static bool ParseInt(const char* s, int64_t& out) {

@@ -196,7 +196,7 @@ void AutoplayBot::OnHome() {
         }
         if (const BonusMenu* bonus = home->bonusMenu.Get()) {
             const std::string decline = PathOfButton(bonus->bNoThanks);
-            if (!decline.empty() && _fingers.CanPress(decline)) {
+            if (!decline.empty() && _fingers.CanPress(decline) && !BotBonuses::TookOne(*bonus)) {
                 PressMenu(decline);
                 return;
             }

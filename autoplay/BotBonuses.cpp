@@ -1,6 +1,9 @@
 #include "autoplay/BotBonuses.h"
 
 #include "autoplay/BotFingers.h"
+#include "bonuses/BlackHole.h"
+#include "bonuses/SkyStrikes.h"
+#include "enemies/Enemy.h"
 #include "bonuses/Bonus.h"
 #include "bonuses/BonusMenu.h"
 #include "bonuses/BonusModule.h"
@@ -32,8 +35,28 @@ std::string BotBonuses::EntryToTake(const BonusMenu& menu, const BotFingers& fin
     return tookOne ? std::string() : first;
 }
 
+bool BotBonuses::TookOne(const BonusMenu& menu) {
+    if (!menu.gameObject().activeInHierarchy()) return false;
+    for (const Ref<BonusButton>& entry : menu.bonusBtn) {
+        const BonusButton* e = entry.Get();
+        const Button* b = e ? e->bActivate.Get() : nullptr;
+        if (b && b->gameObject().activeInHierarchy() && !b->interactable) return true;
+    }
+    return false;
+}
+
+bool BotBonuses::WorthPressing(const Enemy&) {
+    // A strike kills the held enemy and those around it: always worth it. The spike ball is
+    // left alone: the fighter plays by blades and edges, and a mutant's blade no longer cuts.
+    for (const Bonus* b : BonusModule::GetActiveBonuses())
+        if (dynamic_cast<const Lightning*>(b) || dynamic_cast<const Meteor*>(b) || dynamic_cast<const BlackHole*>(b))
+            return true;
+    return false;
+}
+
 bool BotBonuses::Tick(BotFingers& fingers, const Player& player, float now) {
-    if (!player.Target() || now - _lastExtra < EXTRA_PAUSE) return false;
+    const Enemy* target = player.Target();
+    if (!target || now - _lastExtra < EXTRA_PAUSE || !WorthPressing(*target)) return false;
     const Character* pad = player.character();
     const GameObject* button = pad ? pad->ButtonActionExtra.Get() : nullptr;
     if (!button || !button->activeInHierarchy()) return false;

@@ -7,12 +7,13 @@ namespace mn {
 
 class BonusMenu;
 class BotFingers;
+class Enemy;
 class Player;
 
 /// What the bot does with bonuses, through the same touches as a person: on the home screen
 /// it takes an offered bonus by watching the rewarded advertisement (one it has not had yet
 /// first), and in play it presses the gamepad's extra action while a bonus is on it and an
-/// enemy is held.
+/// enemy is held (for the sky strikes; the spike ball it leaves alone).
 class BotBonuses {
 public:
     /// Take offers (true) or always decline them.
@@ -23,6 +24,9 @@ public:
     /// The object path of the offer entry to press now, or empty: none worth it, or offers are
     /// declined.
     std::string EntryToTake(const BonusMenu& menu, const BotFingers& fingers) const;
+    /// A bonus of the offer was unlocked on this visit: the bot waits for Play rather than
+    /// decline.
+    static bool TookOne(const BonusMenu& menu);
     /// Presses the extra action when it is shown, the player holds a target and the last press
     /// is a moment ago. True when pressed.
     bool Tick(BotFingers& fingers, const Player& player, float now);
@@ -30,6 +34,8 @@ public:
     void Saw(const std::vector<std::string>& keys) { _seen.insert(keys.begin(), keys.end()); }
     const std::set<std::string>& seen() const { return _seen; }
 
+    /// Whether the extra action does good on `target` with the bonuses on now.
+    static bool WorthPressing(const Enemy& target);
     /// Keys of the bonuses active now, in catalogue order.
     static std::vector<std::string> ActiveKeys();
 

@@ -72,6 +72,8 @@ BonusButton* BonusMenu::AddBonusBtn(Bonus* bonus) {
     Scene* scene = gameObject().scene();
     if (!content || !original || !scene) return nullptr;
     GameObject* copy = scene->Instantiate(*original, &content->gameObject());
+    // Each entry answers to its own path ("Content/Meteor"), for recorded touches and the bot.
+    if (bonus) copy->name = bonus->key;
     copy->SetActive(true);
     BonusButton* entry = copy->GetComponent<BonusButton>();
     if (!entry) return nullptr;

@@ -57,6 +57,16 @@ void LaserLink::Deactivate() {
 }
 
 void LaserLink::OnUpdate() {
+    // Released in the air, an enemy stays in physics mode: once it lands, it is let go again
+    // on the ground, so that it walks (and fights) again.
+    if (!_landing.empty())
+        std::erase_if(_landing, [](const Ref<Enemy>& e) {
+            Enemy* enemy = e.Get();
+            if (!enemy || enemy->state() == Enemy::State::Controlled) return true;
+            if (!enemy->isGrounded()) return false;
+            enemy->EndControlled();
+            return true;
+        });
     if (!_isActive) return;
     UpdateTargets();
     UpdateLinks();
@@ -91,7 +101,10 @@ void LaserLink::AddLinks(Enemy* target) {
 
 void LaserLink::RemoveLinks() {
     for (const Ref<Enemy>& e : _targets)
-        if (Enemy* enemy = e.Get()) enemy->EndControlled();
+        if (Enemy* enemy = e.Get()) {
+            enemy->EndControlled();
+            if (!enemy->isGrounded()) _landing.push_back(e);
+        }
     for (const Link& link : _links)
         if (LineRenderer* l = link.line.Get())
             if (Scene* s = l->gameObject().scene()) s->Destroy(&l->gameObject());

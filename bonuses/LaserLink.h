@@ -60,6 +60,8 @@ private:
 
     std::vector<Ref<Enemy>> _targets;
     std::vector<Link> _links;
+    /// Released in the air: let go again once they stand.
+    std::vector<Ref<Enemy>> _landing;
     bool _isActive = false;
 };
 

@@ -11,6 +11,9 @@ packages=(
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
 )
 
+# `install-deps.sh fuzz` adds clang for the fuzz preset.
+if [ "${1:-}" = fuzz ]; then packages+=(clang-14); fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,22 +1,28 @@
 #include "platform/scene/Object.h"
 
 namespace mn {
+namespace detail {
+const ObjectSlot* gObjectSlots = nullptr;
+uint32_t gObjectSlotCount = 0;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
-// Slot 0 stays empty so that an all-zero id is null.
 struct SlotTable {
-    std::vector<Slot> slots{Slot{}};
+    std::vector<ObjectSlot> slots{ObjectSlot{}};
     std::vector<uint32_t> free;
 };
 
 // Never destroyed: objects kept in other statics (loaded templates) may outlive it at exit.
 SlotTable& Table() {
-    static SlotTable* table = new SlotTable;
+    static SlotTable* table = [] {
+        auto* t = new SlotTable;
+        detail::gObjectSlots = t->slots.data();
+        detail::gObjectSlotCount = static_cast<uint32_t>(t->slots.size());
+        return t;
+    }();
     return *table;
 }
 
@@ -30,7 +36,9 @@ Object::Object() {
         t.free.pop_back();
     } else {
         index = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back(Slot{});
+        t.slots.push_back(ObjectSlot{});
+        detail::gObjectSlots = t.slots.data();
+        detail::gObjectSlotCount = static_cast<uint32_t>(t.slots.size());
     }
     t.slots[index].object = this;
     _id = {index, t.slots[index].generation};
@@ -38,22 +46,12 @@ Object::Object() {
 
 Object::~Object() {
     SlotTable& t = Table();
-    Slot& s = t.slots[_id.index];
+    ObjectSlot& s = t.slots[_id.index];
     s.object = nullptr;
     // A new generation: every handle to this slot now reads empty.
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     t.free.push_back(_id.index);
-}
-
-Object* Object::Find(ObjectId id) {
-    SlotTable& t = Table();
-    // Null handle.
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    // The slot was freed and perhaps reused since the handle was taken.
-    if (s.generation != id.generation) return nullptr;
-    return s.object;
 }
 
 }  // namespace mn

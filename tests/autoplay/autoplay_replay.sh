@@ -54,6 +54,7 @@ record() {
   grep -q '^digest: [0-9a-f]\{16\}$' <<<"$replayed" || fail "$name: no digest line"
 }
 record first-two 2
-# Explosives going off, walls breaking, bodies thrown and drowned: physics replays as well.
-record explosives 1 --level 6
+# Explosives going off, walls breaking, bodies thrown and drowned: physics replays as well
+# (the level itself, without bonuses).
+record explosives 1 --level 6 --bot-bonuses decline
 echo "autoplay and replay: ok"

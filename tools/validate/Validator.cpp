@@ -64,6 +64,18 @@ std::vector<std::string> Validator::Run() {
     return _problems;
 }
 
+std::vector<std::string> Validator::RunMap(const std::string& path) {
+    Resources::SetRoot(_root);
+    Resources::ClearTemplates();
+    try {
+        if (auto r = Resources::LoadTemplate(path); !r) Problem(r.ErrorMessage());
+        CheckMap(path);
+    } catch (const std::exception& e) {
+        Problem(Resources::FullPath(path, ".json") + ": checking the map stopped on an unexpected error: " + e.what());
+    }
+    return _problems;
+}
+
 void Validator::CheckTemplates() {
     for (const std::string& path : Resources::List("", ".json", true)) {
         if (!IsTemplatePath(path)) continue;

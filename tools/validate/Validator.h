@@ -16,6 +16,8 @@ public:
 
     /// Runs every check; returns the problems (empty when the assets are sound).
     std::vector<std::string> Run();
+    /// Checks one map of the root alone (the template, its steps, enemies and navigation).
+    std::vector<std::string> RunMap(const std::string& path);
     /// Templates checked, for the summary line.
     int templatesChecked() const { return _templates; }
     int mapsChecked() const { return _maps; }
