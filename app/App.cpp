@@ -156,6 +156,7 @@ Result<void> App::Prepare() {
     if (Player* player = QLBehaviour::PLAYER.Get()) player->OnJump.AddListener([this](float) { ++_jumps; });
     // The services' own screens, in every run, so a recorded play replays the same headless.
     ServiceOverlays::Create(*_scene);
+    if (_options.watch) _watcher = std::make_unique<LevelWatcher>(*_scene);
     if (_options.autoplay) {
         AutoplaySettings settings;
         settings.levels = _options.levels;  // 0: no end

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GlView.h"
+#include "app/LevelWatcher.h"
 #include "app/Options.h"
 #include "platform/scene/Scene.h"
 
@@ -64,6 +65,7 @@ private:
     Options _options;
     std::unique_ptr<GlView> _view;
     std::unique_ptr<Scene> _scene;
+    std::unique_ptr<LevelWatcher> _watcher;
     bool _shutDown = false;
     bool _progressLost = false;  ///< the last save of the stored settings failed
     /// Jumps the player commanded in this run (for the summary).

@@ -35,6 +35,7 @@ const char* Options::Usage() {
            "                      play; repeatable. Bonuses: LaserLink Lightning Meteor BlackHole\n"
            "                      SpikeBall Bear Hotdog\n"
            "  --dev-keys          development keys V, B, N, K\n"
+           "  --watch             rebuild the level when its file or a template it uses changes\n"
            "  --help              this text\n"
            "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n"
            "exit status: 0 done; 1 a level lost or not played, a screenshot not saved, a map that\n"
@@ -79,6 +80,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
         else if (arg == "--gles") o.gles = true;
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--bot-log") o.botLog = true;
+        else if (arg == "--watch") o.watch = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }

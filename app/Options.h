@@ -33,6 +33,8 @@ struct Options {
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;
+    /// Rebuild the level when its files change (level design).
+    bool watch = false;
     /// With --autoplay: take the bonus offers (true) or decline them.
     bool botTakesBonuses = true;
     /// Bonuses unlocked before play: key and plays (-1: for good).

@@ -64,6 +64,12 @@ Map* ResourcesManager::LoadMap(int index) {
     return map;
 }
 
+void ResourcesManager::ReplaceMap(const Map* old, Map* fresh) {
+    for (Ref<Map>& m : _maps)
+        if (m.Get() == old) m = Ref<Map>(fresh);
+    if (_mapLast.Get() == old) _mapLast = Ref<Map>(fresh);
+}
+
 MN_REGISTER_TYPE(AResourcesManager) { type.Base<QLBehaviour>(); }
 MN_REGISTER_TYPE(ResourcesManager) {
     type.Base<AResourcesManager>()

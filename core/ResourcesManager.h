@@ -64,6 +64,10 @@ public:
     /// "Maps/MapN: what is wrong" for each map that failed to build in this run.
     const std::vector<std::string>& brokenMaps() const { return _brokenMaps; }
 
+    /// The map template `old` was loaded again as `fresh` (a level designer changed its file):
+    /// the catalogue hands out `fresh` in its place from now on.
+    void ReplaceMap(const Map* old, Map* fresh);
+
     void OnCreate() override;
 
 private:
