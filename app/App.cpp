@@ -23,6 +23,7 @@
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
+#include "core/ResourcesManager.h"
 #include "enemies/Enemy.h"
 #include "player/Player.h"
 #include "services/ServicesConfig.h"
@@ -38,6 +39,19 @@ Result<std::string> MakeScratchFolder() {
     std::string pattern = (base / "marionette-autoplay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return Error{"cannot make a folder for the autoplay data in " + base.string()};
     return pattern;
+}
+
+/// Whether `path` can be written at the end of the run, found before the run: a file that does
+/// not exist yet is made and removed again.
+Result<void> CheckWritable(const std::string& path, const std::string& option) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return Error{"option " + option + ": '" + path + "' is a folder"};
+    const bool existed = std::filesystem::exists(path, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) return Error{"option " + option + ": cannot write '" + path + "'"};
+    out.close();
+    if (!existed) std::filesystem::remove(path, ec);
+    return {};
 }
 /// Every key of --bonus names a bonus of the scene's catalogue.
 Result<void> CheckBonusKeys(const GameObject& scene, const std::vector<std::pair<std::string, int>>& wanted) {
@@ -65,6 +79,7 @@ Result<void> App::OpenView() {
     settings.width = _options.width;
     settings.height = _options.height;
     settings.fitDisplay = !_options.sizeGiven;  // the default size fits the display it opens on
+    settings.gles = _options.gles;
     auto view = GlView::Open(settings, _options.headless);
     if (!view) {
         if (_options.headless) return Error{"cannot take the screenshot: " + view.ErrorMessage()};
@@ -92,6 +107,11 @@ Result<void> App::Prepare() {
     auto prototype = Resources::LoadTemplate(_options.scene);
     if (!prototype) return prototype.GetError();
 
+    // Outputs are checked now, not found unwritable after the whole run.
+    if (!_options.record.empty())
+        if (auto r = CheckWritable(_options.record, "--record"); !r) return r.GetError();
+    if (!_options.screenshot.empty())
+        if (auto r = CheckWritable(_options.screenshot, "--screenshot"); !r) return r.GetError();
     if (auto known = CheckBonusKeys(*prototype.Value(), _options.bonuses); !known) return known.GetError();
 
     std::optional<InputScript> script;
@@ -131,6 +151,7 @@ Result<void> App::Prepare() {
     // The drawing surface may have more pixels than asked for (dense screens).
     const int width = _view ? _view->width() : _options.width, height = _view ? _view->height() : _options.height;
     input.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+    input.ui().SetSafeArea(_options.safeArea);
     if (_options.devKeys) input.devKeysEnabled = true;
     if (script) input.PlayScript(std::move(*script));
     if (!_options.record.empty()) input.StartRecording();
@@ -139,6 +160,7 @@ Result<void> App::Prepare() {
     if (Player* player = QLBehaviour::PLAYER.Get()) player->OnJump.AddListener([this](float) { ++_jumps; });
     // The services' own screens, in every run, so a recorded play replays the same headless.
     ServiceOverlays::Create(*_scene);
+    if (_options.watch) _watcher = std::make_unique<LevelWatcher>(*_scene);
     if (_options.autoplay) {
         AutoplaySettings settings;
         settings.levels = _options.levels;  // 0: no end
@@ -174,21 +196,49 @@ int App::RunHeadless() {
         if (_view) {
             _view->Attach(*_scene);
             _scene->Service<RenderWorld>().Render();
+            // The picture is read, then OpenGL lets go of its memory before the file is written.
+            const Picture picture = _view->ReadPicture();
+            _scene->Service<RenderWorld>().SetRenderer(nullptr);
+            _view.reset();
+            saved = SavePicture(picture);
+        } else {
+            saved = SaveRequestedScreenshot();
         }
-        saved = SaveRequestedScreenshot();
     }
     PrintSummary();
-    const int code = ExitCode(saved);
+    int code = ExitCode(saved);
     Shutdown();
+    if (_progressLost) {
+        std::fprintf(stderr, "marionette: the stored settings could not be saved (see the log)\n");
+        code = 1;
+    }
     return code;
 }
 
 int App::ExitCode(bool screenshotSaved) const {
     if (!screenshotSaved) return 1;
+    if (const ResourcesManager* rm = QLBehaviour::RESOURCESMANAGER.Get(); rm && !rm->brokenMaps().empty()) {
+        for (const std::string& broken : rm->brokenMaps())
+            std::fprintf(stderr, "marionette: map cannot be played: %s\n", broken.c_str());
+        return 1;
+    }
     if (_bot && _options.levels > 0 &&
         (!_bot->allWon() || static_cast<int>(_bot->results().size()) < _options.levels))
         return 1;
     return 0;
+}
+
+bool App::SavePicture(const Picture& picture) {
+    if (picture.empty()) {
+        std::fprintf(stderr, "marionette: %s: no OpenGL picture to save\n", _options.screenshot.c_str());
+        return false;
+    }
+    if (auto r = picture.SavePng(_options.screenshot); !r) {
+        std::fprintf(stderr, "marionette: %s\n", r.ErrorMessage().c_str());
+        return false;
+    }
+    Log::Info("screenshot: " + _options.screenshot);
+    return true;
 }
 
 bool App::SaveRequestedScreenshot() {
@@ -238,7 +288,7 @@ void App::Shutdown() {
         _scene->Quit();
         _scene.reset();
     }
-    if (auto r = SettingsStore::Current().Save(); !r) Log::Error(r.ErrorMessage());
+    _progressLost = !SettingsStore::Current().SaveNow();
     if (!_scratchFolder.empty()) {
         SettingsStore::SetCurrent(SettingsStore::InMemory());  // lets go of the file
         std::error_code ec;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GlView.h"
+#include "app/LevelWatcher.h"
 #include "app/Options.h"
 #include "platform/scene/Scene.h"
 
@@ -37,6 +38,8 @@ public:
     /// Saves the frame just drawn to the --screenshot file; false (and a message on stderr)
     /// when it cannot.
     bool SaveRequestedScreenshot();
+    /// Writes a picture read before to the --screenshot file; false (and a message) when not.
+    bool SavePicture(const Picture& picture);
     /// With --autoplay, one line per level played and a total line; then the game state, the
     /// stored level, the current step, the controlled enemy, the frames run and the digest of the
     /// final state (StateDigest), on stdout.
@@ -62,7 +65,9 @@ private:
     Options _options;
     std::unique_ptr<GlView> _view;
     std::unique_ptr<Scene> _scene;
+    std::unique_ptr<LevelWatcher> _watcher;
     bool _shutDown = false;
+    bool _progressLost = false;  ///< the last save of the stored settings failed
     /// Jumps the player commanded in this run (for the summary).
     int _jumps = 0;
     AutoplayBot* _bot = nullptr;

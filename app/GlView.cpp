@@ -12,7 +12,7 @@ namespace mn {
 Result<std::unique_ptr<GlView>> GlView::Open(const WindowSettings& settings, bool offscreen) {
     std::unique_ptr<GlView> view(new GlView());
     if (offscreen) {
-        auto surface = OffscreenSurface::Create(settings.width, settings.height);
+        auto surface = OffscreenSurface::Create(settings.width, settings.height, settings.gles);
         if (!surface) return Error{"OpenGL cannot be had: " + surface.ErrorMessage()};
         view->_surface = std::move(surface.Value());
     } else {
@@ -52,6 +52,11 @@ void GlView::Resize(int width, int height) { _renderer->SetSize(width, height); 
 Result<void> GlView::SaveScreenshot(const std::string& path) {
     _surface->MakeCurrent();
     return mn::SaveScreenshot(path, _renderer->width(), _renderer->height());
+}
+
+Picture GlView::ReadPicture() {
+    _surface->MakeCurrent();
+    return ReadFramebuffer(_renderer->width(), _renderer->height());
 }
 
 std::string GlView::Describe() const {

@@ -4,6 +4,7 @@
 
 #include "platform/base/Result.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/Picture.h"
 #include "platform/window/GlSurface.h"
 #include "platform/window/Window.h"
 
@@ -30,6 +31,8 @@ public:
     void Resize(int width, int height);
     /// Saves the frame drawn and not yet shown as a PNG file.
     Result<void> SaveScreenshot(const std::string& path);
+    /// The frame drawn and not yet shown (empty when there is no picture to read).
+    Picture ReadPicture();
     /// Shows the frame drawn (swaps a window's buffers).
     void Present() { _surface->Present(); }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace mn {
 
@@ -24,8 +25,11 @@ const char* Options::Usage() {
            "  --verbose           show information lines on the console too (warnings and\n"
            "                      errors are always shown)\n"
            "  --size WxH          window (or picture) size (default 540x1170)\n"
+           "  --safe-area T,R,B,L screen margins in pixels (top, right, bottom, left) that a notch,\n"
+           "                      rounded corners or a home bar cover: no button goes there\n"
            "  --screenshot FILE   save the last frame as PNG (with --frames N: after frame N;\n"
            "                      headless: drawn off screen with OpenGL)\n"
+           "  --gles              draw with OpenGL ES 3.0 (as phones do) instead of OpenGL 3.3\n"
            "  --autoplay          the game plays itself\n"
            "  --levels N          with --autoplay: play N levels, then stop\n"
            "  --bot-log           with --autoplay: log what the bot decides (on the console,\n"
@@ -37,8 +41,18 @@ const char* Options::Usage() {
            "                      play; repeatable. Bonuses: LaserLink Lightning Meteor BlackHole\n"
            "                      SpikeBall Bear Hotdog\n"
            "  --dev-keys          development keys V, B, N, K\n"
+           "  --watch             rebuild the level when its file or a template it uses changes\n"
            "  -h, --help          this text\n"
-           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n";
+           "in the window: F3 shows frame times, F12 saves screenshot-NNN.png in the data folder\n"
+           "exit status: 0 done; 1 a level lost or not played, a screenshot not saved, a map that\n"
+           "  cannot be built, or stored settings that could not be saved; 2 bad options or inputs\n"
+           "  (including --record and --screenshot files that cannot be written)\n"
+           "controls: drag (mouse or finger) aims the laser; the gamepad's buttons can be touched, or\n"
+           "  keys:       W A S D or arrows walk, Space jump (1st action), Q E R F G the 2nd to 6th\n"
+           "              action (or 1-6), C the extra action, Escape pauses\n"
+           "  controller: left stick or D-pad walks, right stick aims, A B X Y the 1st to 4th action,\n"
+           "              LB RB the 5th and 6th, right trigger the extra action, Start pauses\n"
+           "  the buttons then show the key or controller button that presses them\n";
 }
 
 static bool ParseInt(const char* s, int64_t& out) {
@@ -81,8 +95,10 @@ Result<Options> Options::Parse(int argc, char** argv) {
         int64_t n = 0;
         if (arg == "--headless") r = flag(o.headless);
         else if (arg == "--dev-keys") r = flag(o.devKeys);
+        else if (arg == "--gles") r = flag(o.gles);
         else if (arg == "--autoplay") r = flag(o.autoplay);
         else if (arg == "--bot-log") r = flag(o.botLog);
+        else if (arg == "--watch") r = flag(o.watch);
         else if (arg == "--verbose") r = flag(o.verbose);
         else if (arg == "--help" || arg == "-h") r = flag(o.help);
         else if (arg == "--frames") { r = number(n, 0, INT64_MAX); o.frames = n; }
@@ -128,6 +144,24 @@ Result<Options> Options::Parse(int argc, char** argv) {
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
             o.sizeGiven = true;
+        } else if (arg == "--safe-area") {
+            std::string text;
+            r = value(text);
+            int64_t m[4] = {};
+            std::vector<std::string> parts;
+            for (size_t start = 0;;) {
+                const size_t comma = text.find(',', start);
+                parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            int count = 0;
+            for (size_t i = 0; i < parts.size() && i < 4; ++i)
+                if (ParseInt(parts[i].c_str(), m[i]) && m[i] >= 0 && m[i] <= 8192) ++count;
+            if (r && (parts.size() != 4 || count != 4))
+                r = Error{"option --safe-area: expected four margins in pixels from 0 to 8192, top,right,bottom,left, "
+                          "e.g. 90,0,0,0"};
+            o.safeArea = {float(m[0]), float(m[1]), float(m[2]), float(m[3])};
         } else {
             r = Error{"unknown option '" + arg + "'"};
         }

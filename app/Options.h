@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Result.h"
+#include "platform/ui/Rect.h"
 
 namespace mn {
 
@@ -27,11 +28,17 @@ struct Options {
     /// --size was given: the window has that size even if the display is smaller.
     bool sizeGiven = false;
     bool devKeys = false;
+    /// Draw with OpenGL ES 3.0, as on a phone, instead of OpenGL 3.3 core.
+    bool gles = false;
+    /// Margins of the screen, in pixels, that the system covers (--safe-area T,R,B,L).
+    ScreenInsets safeArea;
     bool autoplay = false;
     int levels = 0;
     bool botLog = false;
     /// Information lines on the console too (else only warnings and errors).
     bool verbose = false;
+    /// Rebuild the level when its files change (level design).
+    bool watch = false;
     /// With --autoplay: take the bonus offers (true) or decline them.
     bool botTakesBonuses = true;
     /// Bonuses unlocked before play: key and plays (-1: for good).

@@ -21,7 +21,8 @@
 namespace mn {
 
 AutoplayBot::AutoplayBot(Scene& scene)
-    : _scene(scene), _fingers(scene.Service<InputSystem>()), _fighter(_fingers, _pad) {
+    : _scene(scene), _fingers(scene.Service<InputSystem>()), _fighter(_fingers, _pad), _mechanisms(_fingers, _pad) {
+    _fighter.mechanisms = &_mechanisms;
     // At the end of the frame the bot sees what the frame did; its touches arrive in the next.
     scene.AddStageHook(FrameStage::Render, [this](float) { Tick(); });
 }
@@ -29,6 +30,7 @@ AutoplayBot::AutoplayBot(Scene& scene)
 void AutoplayBot::Start(const AutoplaySettings& settings) {
     _settings = settings;
     _fighter.verbose = settings.verbose;
+    _mechanisms.verbose = settings.verbose;
     _bonuses.take = settings.takeBonuses;
     _started = true;
     _finished = false;
@@ -45,6 +47,7 @@ std::string AutoplayBot::Describe(const LevelResult& r) {
     std::snprintf(line, sizeof line, "level %d (%s): %s in %.1f s, %d enemies", r.level, r.map.c_str(),
                   r.won ? "won" : "lost", r.seconds, r.killed);
     std::string text = line;
+    for (size_t i = 0; i < r.used.size(); ++i) text += (i == 0 ? ", used: " : ",") + r.used[i];
     for (size_t i = 0; i < r.bonuses.size(); ++i) text += (i == 0 ? ", bonuses: " : ",") + r.bonuses[i];
     return text;
 }
@@ -115,11 +118,13 @@ void AutoplayBot::BeginLevel() {
     _current.level = data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
     _current.map = map ? map->gameObject().name : "none";
     _levelEnemies.clear();
+    _mechanisms.BeginLevel();
     if (map)
         for (Enemy* e : bot_senses::AllEnemies(*map)) _levelEnemies.emplace_back(e);
     _current.enemies = static_cast<int>(_levelEnemies.size());
     _current.bonuses = BotBonuses::ActiveKeys();
     _bonuses.Saw(_current.bonuses);
+    if (!_current.bonuses.empty()) _mechanisms.Use("bonus");  // taken on the home screen
     Note("play level " + std::to_string(_current.level) + " (" + _current.map + ")");
 }
 
@@ -133,6 +138,8 @@ int AutoplayBot::CountKilled() const {
 void AutoplayBot::EndLevel(bool won) {
     _inLevel = false;
     _fighter.Stop();
+    _mechanisms.Stop();
+    _current.used = _mechanisms.used();
     _current.won = won;
     _current.gaveUp = _gaveUp;
     _current.seconds = Time::time() - _levelStart;
@@ -169,6 +176,11 @@ bool AdsAvailable() { return ServicesConfig::Current().ads == AdsMode::Simulated
 void AutoplayBot::OnHome() {
     if (_fingers.heldCount() > 0 || _fingers.dragging()) _fighter.Stop();
     const Game* game = QLBehaviour::GAME.Get();
+    // A level that rewards a special gamepad's powers: that gamepad first, on the gamepad screen.
+    if (const std::string pad = _mechanisms.GamepadToChoose(*game); !pad.empty() && _fingers.CanPress(pad)) {
+        if (PressMenu(pad)) _mechanisms.GamepadChosen(*game);
+        return;
+    }
     if (const MenuHome* home = game->menuHome.Get()) {
         if (const BonusMenu* offer = home->bonusMenu.Get(); offer && AdsAvailable()) {
             const std::string entry = _bonuses.EntryToTake(*offer, _fingers);
@@ -217,6 +229,7 @@ void AutoplayBot::OnPlaying() {
         return;
     }
     _fighter.Tick(*player, *map, Time::time());
+    _mechanisms.Observe(*player, *map);
     if (_bonuses.Tick(_fingers, *player, Time::unscaledTime())) Note("press the extra action");
     _current.killed = CountKilled();
 }

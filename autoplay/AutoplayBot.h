@@ -8,6 +8,7 @@
 #include "autoplay/BotFighter.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
+#include "autoplay/BotMechanisms.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
 
@@ -45,6 +46,8 @@ struct LevelResult {
     int enemies = 0;
     /// Keys of the bonuses active in the level, in catalogue order.
     std::vector<std::string> bonuses;
+    /// The mechanisms the bot used in it (AllMechanisms' names), in the order first used.
+    std::vector<std::string> used;
 };
 
 /// The autoplay bot: `scene.Service<AutoplayBot>()` then Start(settings). It plays through the
@@ -69,7 +72,8 @@ public:
     /// Every bonus active in some level played so far.
     const std::set<std::string>& bonusesSeen() const { return _bonuses.seen(); }
 
-    /// "level 1 (Map0): won in 12.3 s, 3 enemies", then ", bonuses: Meteor,Bear" when any.
+    /// "level 1 (Map0): won in 12.3 s, 3 enemies", then ", used: lever,carry" when it used
+    /// mechanisms and ", bonuses: Meteor,Bear" when bonuses were active.
     static std::string Describe(const LevelResult& result);
     /// "total: 9 won, 1 lost in 123.4 s, 30 enemies".
     std::string DescribeTotal() const;
@@ -96,6 +100,7 @@ private:
     BotFingers _fingers;
     BotGamepad _pad;
     BotFighter _fighter;
+    BotMechanisms _mechanisms;
     BotBonuses _bonuses;
     bool _started = false;
     bool _finished = false;

@@ -6,6 +6,7 @@
 #include "autoplay/BotAim.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
+#include "autoplay/BotMechanisms.h"
 #include "autoplay/BotSenses.h"
 #include "autoplay/BotTuning.h"
 #include "core/Map.h"
@@ -217,14 +218,18 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
     // A jump rises while no arrow is held: a move keeps the body at the height it has.
     if (now < _risingUntil) return;
     if (UnstickIfNeeded(self, now)) return;
+    if (mechanisms && mechanisms->Act(*this, player, map, self, others, now)) return;
     if (others.empty()) {
         Sacrifice(self, map);
         return;
     }
     if (!_pad.powers().empty() && now >= _nextPower) {
-        const size_t i = static_cast<size_t>(_aims) % _pad.powers().size();
+        // Each power in turn: one that only pulls would never end a fight alone.
+        // (one that cannot be pressed now is passed over too).
+        const size_t i = static_cast<size_t>(_powerPresses++) % _pad.powers().size();
         if (_fingers.Tap(_pad.powers()[i])) {
             Note("power " + _pad.powers()[i]);
+            if (mechanisms) mechanisms->PowerPressed(player);
             _nextPower = now + POWER_COOLDOWN;
         }
     }
@@ -250,8 +255,19 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         return Distance2D(a, c) < Distance2D(b, c);
     });
     if (nearest != pickups.end() && Distance2D(*nearest, c) < PICKUP_REACH) {
-        WalkTo(self, *nearest, 0.05f);
-        return;
+        // One behind a wall is fetched through its opening, which faces the view; one shut
+        // in is left.
+        Vector3 goal = *nearest;
+        bool open = true;
+        if (bot_senses::WallBetween(_view.grounds(), c, goal)) {
+            const Vector3 front = goal + Flat(rig - goal).Normalized() * 2.0f;
+            open = !bot_senses::WallBetween(_view.grounds(), front, goal);
+            if (open && Distance2D(c, front) > 0.3f) goal = front;
+        }
+        if (open) {
+            WalkTo(self, goal, 0.05f);
+            return;
+        }
     }
     const LineRenderer* line = player.aimLine();
     std::vector<Enemy*> everyone = others;

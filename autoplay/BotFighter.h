@@ -13,6 +13,7 @@ namespace mn {
 
 class BotFingers;
 class BotGamepad;
+class BotMechanisms;
 class Enemy;
 class GameObject;
 class Map;
@@ -49,6 +50,8 @@ public:
     int aims() const { return _aims; }
     /// Log what the bot decides.
     bool verbose = false;
+    /// Uses the level's levers, buttons and crates before the fight, when set.
+    BotMechanisms* mechanisms = nullptr;
 
     /// The view's pitch limit, degrees (the drag handler's clamp).
     static constexpr float PITCH_LIMIT = 40;
@@ -63,6 +66,7 @@ public:
     static constexpr float SLASH_COOLDOWN = 0.75f;
 
 private:
+    friend class BotMechanisms;
     void StartAim(Player& player, Enemy& enemy);
     /// Keeps the drag on `_aimAt`; false once the drag is over.
     bool ContinueAim(Player& player);
@@ -109,6 +113,8 @@ private:
     int _aims = 0;
     float _nextSlash = 0;
     float _nextPower = 0;
+    /// Presses of the rig's power buttons so far.
+    int _powerPresses = 0;
     float _nextJump = 0;
     float _risingUntil = 0;
     Vector3 _stuckFrom;

@@ -69,7 +69,7 @@ int BonusModule::GetBonus(const std::string& key) const { return GetInt(BONUS + 
 void BonusModule::SetBonus(const std::string& key, int value) {
     SetInt(BONUS + key, value);
     // A permanent unlock is progress: on disk at once, in case the phone kills the game.
-    if (auto r = SettingsStore::Current().Save(); !r) Log::Error(r.ErrorMessage());
+    SettingsStore::SaveCurrent();
 }
 
 bool BonusModule::IsBonusActive(const std::string& key) {

@@ -59,6 +59,11 @@ void Game::HideAllScreens() {
 
 void Game::SetState(States s) {
     if (s == _state) return;
+    // No play without a map: the home screen says why instead of a level with nothing in it.
+    if (s == States::Playing && !_map.Alive()) {
+        Reset();
+        if (!_map.Alive()) return;
+    }
     _state = s;
     onStateChange.Invoke(s);
     QLManager* ql = qlManager();
@@ -103,8 +108,10 @@ void Game::Reset() {
     Map* prototype = resourcesManager()->GetMap();
     if (!prototype) {
         _map.Reset();
+        if (menuHome.Alive()) menuHome->ShowNotice("No level can be played: its files are damaged. See the log.");
         return;
     }
+    if (menuHome.Alive()) menuHome->ShowNotice("");
     GameObject* copy = scene->Instantiate(prototype->gameObject(), &gameObject());
     _map = Ref<Map>(copy->GetComponent<Map>());
     OnMapLoaded.Invoke(_map.Get());

@@ -28,16 +28,46 @@ Map* ResourcesManager::GetMap() {
     if (_maps.empty()) return nullptr;
     int n = dataManager()->GetLevel() - 1;
     if (n >= static_cast<int>(_maps.size())) n = Random::Range(ignoreFirstMapRandom, static_cast<int>(_maps.size()));
-    Map* m = LoadMap(n);
-    _mapLast = m;
-    return m;
+    // A map that does not build is reported once and passed over for the next one that does.
+    for (int k = 0; k < static_cast<int>(_maps.size()); ++k) {
+        if (Map* m = LoadMap(n + k)) {
+            _mapLast = m;
+            return m;
+        }
+    }
+    _mapLast.Reset();
+    return nullptr;
 }
 
 Map* ResourcesManager::LoadMap(int index) {
     const int size = static_cast<int>(_maps.size());
     const int i = ((index % size) + size) % size;
-    if (!_maps[i].Alive()) _maps[i] = Ref<Map>(Load<Map>(PATH_MAP + "Map" + std::to_string(i)));
-    return _maps[i].Get();
+    if (_maps[i].Alive()) return _maps[i].Get();
+    const std::string path = PATH_MAP + "Map" + std::to_string(i);
+    for (const std::string& broken : _brokenMaps)
+        if (broken.rfind(path + ":", 0) == 0) return nullptr;
+    std::string problem;
+    Map* map = nullptr;
+    if (!Resources::Exists(path)) {
+        problem = Resources::FullPath(path, ".json") + " not found";
+    } else if (auto r = Resources::LoadTemplate(path); !r) {
+        problem = r.ErrorMessage();
+    } else if (!(map = r.Value()->GetComponent<Map>())) {
+        problem = Resources::FullPath(path, ".json") + ": the root object has no Map";
+    }
+    if (!map) {
+        _brokenMaps.push_back(path + ": " + problem);
+        Log::Error("map " + path + " cannot be played: " + problem);
+        return nullptr;
+    }
+    _maps[i] = Ref<Map>(map);
+    return map;
+}
+
+void ResourcesManager::ReplaceMap(const Map* old, Map* fresh) {
+    for (Ref<Map>& m : _maps)
+        if (m.Get() == old) m = Ref<Map>(fresh);
+    if (_mapLast.Get() == old) _mapLast = Ref<Map>(fresh);
 }
 
 MN_REGISTER_TYPE(AResourcesManager) { type.Base<QLBehaviour>(); }

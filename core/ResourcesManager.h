@@ -58,8 +58,15 @@ public:
 
     Map* mapLast() const;
     void SetMapLast(Map* m);
-    /// The map template for the current level, drawn at random past the last map.
+    /// The map template for the current level, drawn at random past the last map. A map that
+    /// fails to build is logged and the next one that builds is taken; null when none does.
     Map* GetMap();
+    /// "Maps/MapN: what is wrong" for each map that failed to build in this run.
+    const std::vector<std::string>& brokenMaps() const { return _brokenMaps; }
+
+    /// The map template `old` was loaded again as `fresh` (a level designer changed its file):
+    /// the catalogue hands out `fresh` in its place from now on.
+    void ReplaceMap(const Map* old, Map* fresh);
 
     void OnCreate() override;
 
@@ -68,6 +75,7 @@ private:
 
     Ref<Map> _mapLast;
     std::vector<Ref<Map>> _maps;
+    std::vector<std::string> _brokenMaps;
 };
 
 template <class T>

@@ -46,7 +46,9 @@ void Turret::Fire() {
 void Turret::Seat(Enemy& e) {
     _myEnemy = &e;
     if (Rigidbody* rb = e.rb() ? e.rb() : e.GetComponent<Rigidbody>()) rb->SetConstraints(RigidbodyConstraints::FREEZE_ALL);
-    for (Collider* c : e.gameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+    // Only the colliders in play: the ragdoll waits inactive with its own, which it needs
+    // when the gunner dies and it is thrown.
+    for (Collider* c : e.gameObject().GetComponentsInChildren<Collider>(false)) c->SetEnabled(false);
     if (CapsuleCollider* capsule = e.GetComponent<CapsuleCollider>()) capsule->SetEnabled(false);
     if (Transform* seat = _sitPos.Get()) {
         e.transform().SetParent(seat, true);

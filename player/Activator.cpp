@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "enemies/Enemy.h"
+#include "player/Carriable.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,12 +27,20 @@ void Activator::OnFirstFrame() {
     if (MeshRenderer* cap = Cap()) _baseMatColor = cap->material().color;
 }
 
+bool Activator::Presses(const Collider& other) const {
+    if (other.gameObject().GetComponent<Enemy>()) return true;
+    const Carriable* crate = pressedByCrates ? other.gameObject().GetComponent<Carriable>() : nullptr;
+    return crate && !crate->carried();
+}
+
 void Activator::OnTriggerStay(Collider& other) {
-    if (other.gameObject().GetComponent<Enemy>() && _pressCount == 0) Activate();
+    if (Presses(other) && _pressCount == 0) Activate();
 }
 
 void Activator::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().GetComponent<Enemy>()) return;
+    // A crate picked up again has its collider switched off: it leaves as carried.
+    const bool crate = pressedByCrates && other.gameObject().GetComponent<Carriable>();
+    if (!other.gameObject().GetComponent<Enemy>() && !crate) return;
     // Never below zero: a departure that was never counted (an enemy that arrived outside
     // play, or a second enemy on a pressed button) must not leave the button unpressable.
     if (_pressCount > 0) --_pressCount;
@@ -82,6 +91,7 @@ void Activator::Deactivate() {
 MN_REGISTER_TYPE(Activator) {
     type.Base<QLBehaviour>()
         .Field("isSwitchButton", &Activator::isSwitchButton)
+        .Field("pressedByCrates", &Activator::pressedByCrates)
         .Field("onActivate", &Activator::onActivate)
         .Field("onDeactivate", &Activator::onDeactivate)
         .Field("onAllActivated", &Activator::onAllActivated)

@@ -20,6 +20,9 @@ public:
     static constexpr float CAP_TRAVEL_TIME = 0.25f;
 
     bool isSwitchButton = false;
+    /// Also pressed by a loose object that can be carried (a crate set down on it), not only
+    /// by an enemy. Off by default.
+    bool pressedByCrates = false;
     SceneEvent<> onActivate;
     SceneEvent<> onDeactivate;
     SceneEvent<> onAllActivated;
@@ -40,6 +43,8 @@ public:
 private:
     MeshRenderer* Cap() const;
     bool Playing() const;
+    /// Whether `other` is a body that weighs on the button.
+    bool Presses(const Collider& other) const;
 
     Color _baseMatColor = Color::White();
     int _pressCount = 0;

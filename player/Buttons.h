@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/QLBehaviour.h"
+#include "player/ButtonRole.h"
 
 namespace mn {
 
@@ -17,6 +18,8 @@ public:
     virtual void OnPointerUpHandler();
     virtual void Action() {}
     virtual void Release() {}
+    /// The place of this button on the gamepad, which keys and controller buttons press.
+    virtual ButtonRole Role() const { return ButtonRole::None; }
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -36,6 +39,7 @@ private:
 /// Jump.
 class BAction1 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action1; }
     static constexpr int JUMP_FORCE = 8;
     void Action() override;
 };
@@ -43,30 +47,35 @@ public:
 /// Slash.
 class BAction2 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action2; }
     void Action() override;
 };
 
 /// Grow.
 class BAction3 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action3; }
     void Action() override;
 };
 
 /// Interact: carry, drop, pull a lever.
 class BAction4 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action4; }
     void Action() override;
 };
 
 /// The extra action of the active bonus; needs no controlled enemy.
 class BActionExtra : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Extra; }
     void Action() override;
 };
 
 /// Freezes or unfreezes the controlled enemy.
 class BPause : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action4; }
     void Action() override;
 };
 
@@ -86,6 +95,9 @@ protected:
 };
 
 class UpArrow : public ArrowButton {
+public:
+    ButtonRole Role() const override { return ButtonRole::Up; }
+
 protected:
     const char* MoveOperation() const override { return "UpArrow"; }
     void Move() const override;
@@ -94,6 +106,9 @@ protected:
 };
 
 class DownArrow : public ArrowButton {
+public:
+    ButtonRole Role() const override { return ButtonRole::Down; }
+
 protected:
     const char* MoveOperation() const override { return "DownArrow"; }
     void Move() const override;
@@ -102,6 +117,9 @@ protected:
 };
 
 class LeftArrow : public ArrowButton {
+public:
+    ButtonRole Role() const override { return ButtonRole::Left; }
+
 protected:
     const char* MoveOperation() const override { return "LeftArrow"; }
     void Move() const override;
@@ -110,6 +128,9 @@ protected:
 };
 
 class RightArrow : public ArrowButton {
+public:
+    ButtonRole Role() const override { return ButtonRole::Right; }
+
 protected:
     const char* MoveOperation() const override { return "RightArrow"; }
     void Move() const override;

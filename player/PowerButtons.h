@@ -11,6 +11,7 @@ namespace mn {
 /// once per `_rate` seconds of game time, a volley of five meteors falls on it.
 class BAction5 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action5; }
     /// A meteor (rigid body, trigger collider, MeteorBehaviour).
     Ref<GameObject> _meteorPrefab;
     /// Least seconds between two volleys.
@@ -24,36 +25,42 @@ public:
 /// Turns the controlled enemy into an ally (model button 3).
 class BAlly : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action3; }
     void Action() override;
 };
 
 /// Turns the controlled enemy into an ally (model button 4).
 class BAlly2 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action4; }
     void Action() override;
 };
 
 /// Bursts the controlled enemy's head (model button 3).
 class BExplodeHEad : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action3; }
     void Action() override;
 };
 
 /// Bursts the controlled enemy's head (model button 5).
 class BExplosionHead : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action5; }
     void Action() override;
 };
 
 /// Raises the energy ball above the controlled enemy (model button 2).
 class BGenkidama : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action2; }
     void Action() override;
 };
 
 /// Sends a shock wave from the controlled enemy (model button 6).
 class BPulse2 : public BAction {
 public:
+    ButtonRole Role() const override { return ButtonRole::Action6; }
     void Action() override;
 };
 

@@ -4,10 +4,12 @@
 #include "core/DataManager.h"
 #include "core/Game.h"
 #include "core/Map.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
 #include "player/Player.h"
 #include "progression/UnlockManager.h"
 #include "services/QLManager.h"
@@ -51,6 +53,24 @@ void MenuHome::OnFirstFrame() {
     OnClick(bSetting, *this, [this] {
         if (QLManager* ql = qlManager()) ql->settingManager.Show();
     });
+}
+
+void MenuHome::ShowNotice(const std::string& text) {
+    if (!_notice.Alive()) {
+        if (text.empty()) return;
+        Scene* scene = gameObject().scene();
+        if (!scene) return;
+        GameObject* o = scene->CreateObject("Notice", &gameObject());
+        auto* rect = o->AddComponent<UIRect>();
+        rect->anchorMin = {0.05f, 0.44f};
+        rect->anchorMax = {0.95f, 0.54f};
+        auto* t = o->AddComponent<Text>();
+        t->fontSize = 52;
+        t->color = Color(1, 0.85f, 0.3f, 1);
+        _notice = Ref<Text>(t);
+    }
+    _notice->text = text;
+    _notice->gameObject().SetActive(!text.empty());
 }
 
 void MenuHome::OnAfterUpdate() {

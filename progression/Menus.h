@@ -24,6 +24,11 @@ public:
 
     void OnFirstFrame() override;
     void OnAfterUpdate() override;
+    /// A line across the home screen (empty: none), for what keeps the game from playing.
+    void ShowNotice(const std::string& text);
+
+private:
+    Ref<Text> _notice;
 };
 
 /// The in-game screen: back, skip, and the controls a level may hide.

@@ -8,8 +8,11 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
-  xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
+  xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
 )
+
+# `install-deps.sh fuzz` adds clang for the fuzz preset.
+if [ "${1:-}" = fuzz ]; then packages+=(clang-14); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,7 +45,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
 
 float AdsManager::SecondsLeft() const {
     if (_kind == AdKind::None) return 0;
-    return std::max(0.0f, _endsAt - Time::unscaledTime());
+    return static_cast<float>(std::max(0.0, _endsAt - Time::unscaledTime()));
 }
 
 void AdsManager::Close() {

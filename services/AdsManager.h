@@ -46,7 +46,7 @@ private:
     void Finish(bool watched);
 
     AdKind _kind = AdKind::None;
-    float _endsAt = 0;         ///< Time::unscaledTime() at which it ends by itself
+    double _endsAt = 0;        ///< Time::unscaledTime() at which it ends by itself
     float _savedTimeScale = 1;
     bool _anyShown = false;
     float _lastEndedAt = 0;    ///< Time::unscaledTime() at which the last one ended

@@ -45,7 +45,7 @@ void Analytics::LevelFinished(bool levelComplete, float score) {
     event["level"] = _level ? nlohmann::json(*_level) : nlohmann::json(nullptr);
     event["levelComplete"] = levelComplete;
     event["score"] = std::isfinite(score) ? nlohmann::json(score) : nlohmann::json(nullptr);
-    if (_level) event["seconds"] = std::max(0.0f, Time::unscaledTime() - _startedAt);
+    if (_level) event["seconds"] = std::max(0.0, Time::unscaledTime() - _startedAt);
     event["time"] = UtcNow();
     Append(event.dump());
 }

@@ -21,7 +21,7 @@ public:
 private:
     void Append(const std::string& line);
     std::optional<int> _level;  ///< the level played last, once one started
-    float _startedAt = 0;       ///< Time::unscaledTime() at its start
+    double _startedAt = 0;      ///< Time::unscaledTime() at its start
     bool _warned = false;
 };
 

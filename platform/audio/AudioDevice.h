@@ -25,6 +25,13 @@ public:
     virtual void PlayMusic(const AudioClip* clip, float fadeSeconds) = 0;
     /// Music loudness 0..1 (the player's switch), reached over `fadeSeconds`.
     virtual void SetMusicVolume(float volume, float fadeSeconds) = 0;
+    /// Stops the output itself (the game is hidden: no mixing, no battery), or starts it again
+    /// where it stopped. Held sounds stay held; this is below the pause.
+    virtual void SetPaused(bool paused) { _paused = paused; }
+    bool IsPaused() const { return _paused; }
+
+protected:
+    bool _paused = false;
 };
 
 /// The process-wide audio device the game plays through.

@@ -9,7 +9,7 @@ namespace mn {
 
 void NullAudio::Play(const AudioClip& clip, float volume, float pitch) {
     const float length = pitch > 0 ? clip.duration() / pitch : clip.duration();
-    _played.push_back({clip.name(), volume, pitch, Time::unscaledTime(), length});
+    _played.push_back({clip.name(), volume, pitch, static_cast<float>(Time::unscaledTime()), length});
     ++_total;
     if (_played.size() > MAX_RECORDS) _played.pop_front();
 }

@@ -6,7 +6,7 @@
 
 namespace mn {
 
-void NullHaptics::Pulse(HapticImpact impact) { _pulses.push_back({impact, Time::unscaledTime()}); }
+void NullHaptics::Pulse(HapticImpact impact) { _pulses.push_back({impact, static_cast<float>(Time::unscaledTime())}); }
 
 int NullHaptics::Count(HapticImpact impact) const {
     return int(std::count_if(_pulses.begin(), _pulses.end(), [&](const Pulsed& p) { return p.impact == impact; }));

@@ -71,6 +71,11 @@ SdlAudio::~SdlAudio() {
     }
 }
 
+void SdlAudio::SetPaused(bool paused) {
+    _paused = paused;
+    if (_device) SDL_PauseAudioDevice(_device, paused ? 1 : 0);
+}
+
 void SdlAudio::Callback(void* self, unsigned char* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
     const size_t frames = size_t(bytes) / (2 * sizeof(int16_t));

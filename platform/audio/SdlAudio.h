@@ -24,6 +24,8 @@ public:
     void SetHeld(bool held) override { _mixer.SetHeld(held); }
     void PlayMusic(const AudioClip* clip, float fadeSeconds) override { _mixer.PlayMusic(clip, fadeSeconds); }
     void SetMusicVolume(float volume, float fadeSeconds) override { _mixer.SetMusicVolume(volume, fadeSeconds); }
+    /// Stops and restarts the device's callback.
+    void SetPaused(bool paused) override;
 
     int sampleRate() const { return _mixer.sampleRate(); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Keyboard.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -50,9 +51,10 @@ public:
     }
 
     Result<char> Key(const json& j, const std::string& path) const {
-        if (!j.is_string() || j.get<std::string>().size() != 1)
-            return Fail(path, "expected a key of one character, like \"V\"");
-        return j.get<std::string>()[0];
+        const char key = j.is_string() ? Keyboard::KeyFromName(j.get<std::string>()) : 0;
+        if (key == 0)
+            return Fail(path, "expected a key of one character, like \"V\", or one of UP, DOWN, LEFT, RIGHT, SPACE");
+        return key;
     }
 
     /// Rejects keys of `j` that are not in `known`.
@@ -331,8 +333,8 @@ json InputScript::ToJson(const std::vector<ScriptEvent>& events) {
                                   {"phase", PhaseName(e.touch.phase)},
                                   {"position", {e.touch.position.x, e.touch.position.y}}};
                 break;
-            case ScriptEvent::Kind::KeyDown: entry["keyDown"] = std::string(1, e.key); break;
-            case ScriptEvent::Kind::KeyUp: entry["keyUp"] = std::string(1, e.key); break;
+            case ScriptEvent::Kind::KeyDown: entry["keyDown"] = Keyboard::KeyName(e.key); break;
+            case ScriptEvent::Kind::KeyUp: entry["keyUp"] = Keyboard::KeyName(e.key); break;
             case ScriptEvent::Kind::Press: entry["down"] = e.path; break;
             case ScriptEvent::Kind::Release: entry["up"] = e.path; break;
         }

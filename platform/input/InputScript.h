@@ -41,8 +41,9 @@ struct ScriptEvent {
 /// Positions are screen pixels, y up. A drag of K frames goes down at `from` on its frame,
 /// moves on each of the K frames after it (the last move reaching `to`) and lifts there in
 /// the same frame as the last move. A click goes down on its frame and lifts on the next. A key
-/// is pressed and released within its frame. Each entry may carry a "comment". Widget paths
-/// resolve as UISystem::FindObject does, so the scene's root object may be left out.
+/// is pressed and released within its frame; keys are characters or UP, DOWN, LEFT, RIGHT, SPACE.
+/// Each entry may carry a "comment". Widget paths resolve as UISystem::FindObject does, so the
+/// scene's root object may be left out.
 class InputScript {
 public:
     /// Checks and expands a parsed file; errors name `fileName` and the JSON path.

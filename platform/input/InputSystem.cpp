@@ -14,12 +14,18 @@ constexpr bool DEV_KEYS_BY_DEFAULT = false;
 
 InputSystem::InputSystem(Scene& scene)
     : devKeysEnabled(DEV_KEYS_BY_DEFAULT), _scene(scene), _ui(scene.Service<UISystem>()), _pan(_ui) {
-    scene.AddStageHook(FrameStage::Input, [this](float) { Deliver(); });
+    scene.AddStageHook(FrameStage::Input, [this](float dt) { Deliver(dt); });
 }
 
 void InputSystem::QueueTouch(const Touch& touch) { _touches.push_back(touch); }
 
 void InputSystem::QueueKey(char key, bool down) { _keyboard.Queue(key, down); }
+
+void InputSystem::CancelAllPointers() {
+    _touches.clear();
+    _ui.CancelAllPointers();
+    _pan.CancelAll();
+}
 
 void InputSystem::TapKey(char key) {
     _keyboard.Queue(key, true);
@@ -38,7 +44,7 @@ uint64_t InputSystem::frameIndex() const {
     return _delivering && count > 0 ? count - 1 : count;
 }
 
-void InputSystem::Deliver() {
+void InputSystem::Deliver(float dt) {
     _delivering = true;
     const uint64_t frame = frameIndex();
     if (_script) _script->Feed(*this, frame);
@@ -53,6 +59,9 @@ void InputSystem::Deliver() {
         }
     }
     _keyboard.BeginFrame();
+    _controller.BeginFrame();
+    // A handler added while they run starts with the next frame.
+    for (size_t i = 0, n = _handlers.size(); i < n; ++i) _handlers[i](dt);
 
     // Touches queued by the listeners below wait for the next frame.
     std::vector<Touch> touches = std::move(_touches);

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/input/Controller.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/Keyboard.h"
 #include "platform/input/PanGestureRecognizer.h"
@@ -27,6 +30,9 @@ public:
 
     void QueueTouch(const Touch& touch);
     void QueueKey(char key, bool down);
+    /// Lifts every finger and widget press now, without clicks (the game lost the focus, so
+    /// their lifts will never come); touches still queued are dropped.
+    void CancelAllPointers();
     /// A press and release within one frame.
     void TapKey(char key);
 
@@ -36,6 +42,15 @@ public:
     /// Like KeyDown, but false unless development keys are enabled.
     bool DevKeyDown(char key) const { return devKeysEnabled && _keyboard.KeyDown(key); }
     Keyboard& keyboard() { return _keyboard; }
+    /// The game controller: the window queues its changes, tests may too.
+    Controller& controller() { return _controller; }
+    const Controller& controller() const { return _controller; }
+
+    /// Work run in every input moment once this frame's key and controller changes apply and
+    /// before the frame's touches are routed (it may press widgets and feed the pan gesture):
+    /// the game turns keys and controller buttons into presses of its own buttons there. Its
+    /// argument is the frame's unscaled delta in seconds.
+    void AddInputHandler(std::function<void(float)> handler) { _handlers.push_back(std::move(handler)); }
 
     /// The one-finger drag of the game (threshold 0 unless changed).
     PanGestureRecognizer& pan() { return _pan; }
@@ -61,13 +76,15 @@ public:
     size_t queuedTouches() const { return _touches.size(); }
 
 private:
-    void Deliver();
+    void Deliver(float dt);
     void Route(const Touch& touch);
 
     Scene& _scene;
     UISystem& _ui;
     PanGestureRecognizer _pan;
     Keyboard _keyboard;
+    Controller _controller;
+    std::deque<std::function<void(float)>> _handlers;  // adding keeps the running one in place
     std::vector<Touch> _touches;
     std::optional<InputScript> _script;
     bool _recording = false;

@@ -1,5 +1,7 @@
 #pragma once
 #include <bitset>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,16 @@ namespace mn {
 /// together at the start of the next frame's input moment.
 class Keyboard {
 public:
+    /// Keys that are not characters, as the window reports them.
+    static constexpr char KEY_UP = 0x11, KEY_DOWN = 0x12, KEY_LEFT = 0x13, KEY_RIGHT = 0x14;
+    static constexpr char KEY_SPACE = ' ';
+
+    /// The key as scripts and on-screen hints write it: "UP", "SPACE", or the character ("V").
+    static std::string KeyName(char key);
+    /// The key a name stands for: one character, or a name as KeyName writes it in any case
+    /// ("up", "Space"); 0 when it is neither.
+    static char KeyFromName(std::string_view name);
+
     void Queue(char key, bool down) { _queue.emplace_back(Normalize(key), down); }
     /// Applies the queued changes; `KeyDown`/`KeyUp` then tell what changed in this frame.
     /// A key pressed and released within one frame reads down this frame, not held.

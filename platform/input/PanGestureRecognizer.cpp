@@ -55,6 +55,11 @@ void PanGestureRecognizer::TouchCancelled(int id) {
     if (_panFinger == id) EndPan();
 }
 
+void PanGestureRecognizer::CancelAll() {
+    _fingers.clear();
+    if (_panFinger >= 0) EndPan();
+}
+
 void PanGestureRecognizer::EndPan() {
     _panFinger = -1;
     // Fingers still down start any later pan from where they are now, not from where they

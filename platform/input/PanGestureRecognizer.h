@@ -41,6 +41,8 @@ public:
     void TouchEnded(int id, Vector2 pos);
     /// A finger was taken away: the pan ends without a last movement.
     void TouchCancelled(int id);
+    /// Every finger is taken away: a pan ends without a last movement.
+    void CancelAll();
 
 private:
     struct Finger {

@@ -16,9 +16,10 @@ static_assert(sizeof(ScreenVertex) == 8 * sizeof(float), "screen vertices are up
 
 namespace {
 
-Result<GLuint> Compile(GLenum kind, const char* source, const char* name) {
+Result<GLuint> Compile(GLenum kind, const char* header, const char* source, const char* name) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {header, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -29,10 +30,11 @@ Result<GLuint> Compile(GLenum kind, const char* source, const char* name) {
     return Error{std::string("shader ") + name + " does not compile: " + log};
 }
 
-Result<GLuint> Link(const char* vertex, const char* fragment, const char* name) {
-    auto vs = Compile(GL_VERTEX_SHADER, vertex, name);
+Result<GLuint> Link(bool es, const char* vertex, const char* fragment, const char* name) {
+    const char* header = glsl::Header(es);
+    auto vs = Compile(GL_VERTEX_SHADER, header, vertex, name);
     if (!vs) return vs.GetError();
-    auto fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    auto fs = Compile(GL_FRAGMENT_SHADER, header, fragment, name);
     if (!fs) {
         glDeleteShader(vs.Value());
         return fs.GetError();
@@ -75,18 +77,22 @@ Result<std::shared_ptr<GlRenderer>> GlRenderer::Create(int width, int height) {
 
 Result<void> GlRenderer::Init() {
     if (glGetString(GL_VERSION) == nullptr) return Error{"OpenGL: no current context"};
+    // One code path for both: every call below is in OpenGL 3.3 core and in OpenGL ES 3.0.
+    _es = !epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
-    if (version < 33 || !epoxy_is_desktop_gl())
-        return Error{"OpenGL: version 3.3 (desktop) needed, the context has " + std::to_string(version / 10) + "." +
-                     std::to_string(version % 10)};
-    _description = std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+    if (version < (_es ? 30 : 33))
+        return Error{std::string("OpenGL: version ") + (_es ? "ES 3.0" : "3.3") + " needed, the context has " +
+                     std::to_string(version / 10) + "." + std::to_string(version % 10)};
+    const std::string versionText = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    // An ES context names itself ("OpenGL ES 3.2 Mesa ..."); a desktop one gives the number only.
+    _description = (versionText.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ") + versionText + ", " +
                    reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 
-    auto mesh = Link(glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, "mesh");
+    auto mesh = Link(_es, glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, "mesh");
     if (!mesh) return mesh.GetError();
-    auto effect = Link(glsl::EFFECT_VERTEX, glsl::EFFECT_FRAGMENT, "effect");
+    auto effect = Link(_es, glsl::EFFECT_VERTEX, glsl::EFFECT_FRAGMENT, "effect");
     if (!effect) return effect.GetError();
-    auto screen = Link(glsl::SCREEN_VERTEX, glsl::SCREEN_FRAGMENT, "screen");
+    auto screen = Link(_es, glsl::SCREEN_VERTEX, glsl::SCREEN_FRAGMENT, "screen");
     if (!screen) return screen.GetError();
 
     for (auto [program, id] : {std::pair{&_meshProgram, mesh.Value()}, std::pair{&_effectProgram, effect.Value()}}) {

@@ -11,7 +11,8 @@
 
 namespace mn {
 
-/// The OpenGL 3.3 core backend. Draws into whatever framebuffer is bound when Draw is called
+/// The OpenGL backend, for an OpenGL 3.3 core or an OpenGL ES 3.0 context (the phones'), with
+/// one code path: only calls both have, shaders from one source with either header. Draws into whatever framebuffer is bound when Draw is called
 /// (a window's, or an off-screen one). Opaque submeshes of one look are drawn with one
 /// instanced call; blended ones and the camera-facing quads of lines, sprites and particles
 /// are drawn back to front with their own calls, consecutive effects sharing one.
@@ -21,7 +22,7 @@ namespace mn {
 class GlRenderer : public Renderer {
 public:
     /// Compiles the shaders and makes the buffers in the current context. Fails with the
-    /// reason when there is no context, it is older than 3.3, or a shader does not compile.
+    /// reason when there is no context, it is older than 3.3 (ES: 3.0), or a shader does not compile.
     static Result<std::shared_ptr<GlRenderer>> Create(int width, int height);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
@@ -38,6 +39,8 @@ public:
     Picture ReadPixels() const;
     /// "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe": version and renderer strings.
     const std::string& description() const { return _description; }
+    /// The context is OpenGL ES.
+    bool es() const { return _es; }
 
 private:
     GlRenderer() = default;
@@ -55,6 +58,7 @@ private:
     void DrawInstances(const Mesh& mesh, uint32_t submesh, const Material& material, size_t firstInstance, size_t count);
 
     std::string _description;
+    bool _es = false;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     Program _meshProgram, _effectProgram;
     int _color = -1, _emission = -1, _toSun = -1, _sunColor = -1, _ambient = -1;

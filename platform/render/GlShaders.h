@@ -1,7 +1,14 @@
 #pragma once
-// GLSL 3.30 sources of the OpenGL backend.
+// GLSL sources of the OpenGL backend, written in what GLSL 3.30 core and GLSL ES 3.00 have in
+// common; each is compiled after the header of the context's language (Header below).
 
 namespace mn::glsl {
+
+/// The first lines of every shader: the language version, and for OpenGL ES the precisions it
+/// has no default for (high, so positions and fog distances match the desktop picture).
+inline const char* Header(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
 
 // Fog shared by the scene programs: linear in the distance from the camera.
 #define MN_GLSL_FOG                                                                      \
@@ -15,8 +22,7 @@ namespace mn::glsl {
     "    return mix(uFogColor, c, clear);\n"                                             \
     "}\n"
 
-inline const char* MESH_VERTEX = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline const char* MESH_VERTEX = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProjection;
@@ -30,7 +36,7 @@ void main() {
 }
 )";
 
-inline const char* MESH_FRAGMENT = "#version 330 core\n" MN_GLSL_FOG R"(
+inline const char* MESH_FRAGMENT = MN_GLSL_FOG R"(
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uToSun;
@@ -48,8 +54,7 @@ void main() {
 }
 )";
 
-inline const char* EFFECT_VERTEX = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline const char* EFFECT_VERTEX = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aCorner;
 layout(location = 3) in float aShape;
@@ -68,7 +73,7 @@ void main() {
 )";
 
 // Shapes: 0 square, 1 soft disc, 2 disc, 3 ring (SpriteShape).
-inline const char* EFFECT_FRAGMENT = "#version 330 core\n" MN_GLSL_FOG R"(
+inline const char* EFFECT_FRAGMENT = MN_GLSL_FOG R"(
 in vec3 vWorld;
 in vec4 vColor;
 in vec2 vCorner;
@@ -86,8 +91,7 @@ void main() {
 }
 )";
 
-inline const char* SCREEN_VERTEX = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+inline const char* SCREEN_VERTEX = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreenSize;
@@ -100,8 +104,7 @@ void main() {
 }
 )";
 
-inline const char* SCREEN_FRAGMENT = R"(#version 330 core
-uniform sampler2D uTexture;
+inline const char* SCREEN_FRAGMENT = R"(uniform sampler2D uTexture;
 in vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;

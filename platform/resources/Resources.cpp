@@ -175,6 +175,8 @@ Result<GameObject*> Resources::LoadTemplate(const std::string& path) {
     return State().templates.Load(path);
 }
 
+Result<GameObject*> Resources::ReloadTemplate(const std::string& path) { return State().templates.Reload(path); }
+
 void Resources::ClearTemplates() { State().templates.Clear(); }
 
 }  // namespace mn

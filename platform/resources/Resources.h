@@ -43,6 +43,10 @@ public:
     /// Scene::Instantiate. A broken template gives an error naming its file and JSON path and
     /// leaves nothing behind.
     static Result<GameObject*> LoadTemplate(const std::string& path);
+    /// Loads the template at `path` again from its files, with the templates it uses: later
+    /// loads give the new ones, objects made from the old ones go on as they were. A broken
+    /// file gives its error and leaves the loaded templates as they were.
+    static Result<GameObject*> ReloadTemplate(const std::string& path);
     /// Forgets every loaded template (tests; a new resource root).
     static void ClearTemplates();
 };

@@ -61,6 +61,18 @@ struct TemplateLoader::Context : FieldContext {
     }
 };
 
+Result<GameObject*> TemplateLoader::Reload(const std::string& path) {
+    TemplateLoader fresh;
+    auto loaded = fresh.Load(path);
+    if (!loaded) return loaded.GetError();
+    for (auto& [name, object] : fresh._loaded) {
+        if (auto it = _loaded.find(name); it != _loaded.end()) _replaced.push_back(std::move(it->second));
+        _loaded[name] = std::move(object);
+    }
+    for (const auto& [name, count] : fresh._objectCounts) _objectCounts[name] = count;
+    return loaded.Value();
+}
+
 void TemplateLoader::Clear() {
     _loaded.clear();
     _objectCounts.clear();

@@ -33,6 +33,10 @@ public:
 
     Result<GameObject*> Load(const std::string& path);
     void Clear();
+    /// Loads `path` again from its file, with every template it uses, and puts the new ones in
+    /// the place of the old. The old ones are kept (whatever refers to them still works); on an
+    /// error nothing changes.
+    Result<GameObject*> Reload(const std::string& path);
     bool IsLoaded(const std::string& path) const { return _loaded.count(path) != 0; }
 
 private:
@@ -50,6 +54,7 @@ private:
     Error TooManyObjects(const Context& ctx) const;
 
     std::map<std::string, std::unique_ptr<GameObject>> _loaded;
+    std::vector<std::unique_ptr<GameObject>> _replaced;
     /// Objects in each loaded template, its instances' included.
     std::map<std::string, size_t> _objectCounts;
     std::map<std::string, GameObject*> _inProgress;

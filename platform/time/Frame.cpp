@@ -44,8 +44,8 @@ void Scene::RunFrame(float realDelta) {
     clock.unscaledDelta = realDelta;
     clock.frameDelta = clock.paused ? 0.0f : realDelta * clock.scale;
     clock.delta = clock.frameDelta;
-    clock.time += clock.frameDelta;
-    clock.unscaledTime += realDelta;
+    clock.time = Time::Advance(clock.time, clock.frameDelta);
+    clock.unscaledTime = Time::Advance(clock.unscaledTime, realDelta);
     ++_frameCount;
 
     // 2. Input: gestures and interface pointer events, before anything reacts to them.

@@ -17,7 +17,7 @@ void Scheduler::Invoke(Component& owner, const std::string& operation, float del
         Log::Error("Invoke: " + owner.Type().name + " has no operation '" + operation + "'");
         return;
     }
-    _delayed.push_back({owner.Id(), operation, Time::time() + (delay < 0 ? 0 : delay), rate, false});
+    _delayed.push_back({owner.Id(), operation, Time::Advance(Time::preciseTime(), delay < 0 ? 0 : delay), rate, false});
 }
 
 void Scheduler::CancelInvoke(const Component& owner, const std::string* operation) {
@@ -36,7 +36,7 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
     e->id = ++_nextId;
     e->owner = owner.Id();
     e->coroutine = routine.Release();
-    e->start = Time::time();
+    e->start = Time::preciseTime();
     e->startFrame = Time::frameCount();
     Entry* raw = e.get();
     _routines.push_back(std::move(e));
@@ -51,7 +51,7 @@ RoutineHandle Scheduler::StartCallback(Component& owner, WaitSpec wait, std::fun
     e->owner = owner.Id();
     e->callback = std::move(action);
     e->wait = wait;
-    e->start = wait.kind == WaitSpec::Kind::RealSeconds ? Time::unscaledTime() : Time::time();
+    e->start = wait.kind == WaitSpec::Kind::RealSeconds ? Time::preciseUnscaledTime() : Time::preciseTime();
     e->startFrame = Time::frameCount();
     _routines.push_back(std::move(e));
     return {_nextId};
@@ -97,8 +97,8 @@ bool Scheduler::Ready(const Entry& e) const {
         case WaitSpec::Kind::NextFrame: return true;
         case WaitSpec::Kind::Seconds:
             // Scaled time must also have moved: a paused game holds even a zero wait.
-            return Time::time() - e.start >= e.wait.seconds && Time::time() > e.start;
-        case WaitSpec::Kind::RealSeconds: return Time::unscaledTime() - e.start >= e.wait.seconds;
+            return Time::Elapsed(Time::preciseTime(), e.start) >= e.wait.seconds && Time::preciseTime() > e.start;
+        case WaitSpec::Kind::RealSeconds: return Time::Elapsed(Time::preciseUnscaledTime(), e.start) >= e.wait.seconds;
         case WaitSpec::Kind::EndOfFrame:
         case WaitSpec::Kind::Until: return false;
     }
@@ -122,7 +122,7 @@ void Scheduler::Resume(Entry& e) {
         return;
     }
     e.wait = e.coroutine.promise().wait;
-    e.start = e.wait.kind == WaitSpec::Kind::RealSeconds ? Time::unscaledTime() : Time::time();
+    e.start = e.wait.kind == WaitSpec::Kind::RealSeconds ? Time::preciseUnscaledTime() : Time::preciseTime();
     e.startFrame = e.wait.kind == WaitSpec::Kind::EndOfFrame ? 0 : Time::frameCount();
 }
 
@@ -149,14 +149,14 @@ void Scheduler::RunDue() {
     // Delayed calls by name, in the order they were made; repeating ones are re-armed.
     const size_t delayedCount = _delayed.size();
     for (size_t i = 0; i < delayedCount; ++i) {
-        if (_delayed[i].cancelled || Time::time() < _delayed[i].due) continue;
+        if (_delayed[i].cancelled || Time::preciseTime() < _delayed[i].due) continue;
         Delayed d = _delayed[i];
         auto* c = static_cast<Component*>(Object::Find(d.owner));
         if (!c) {
             _delayed[i].cancelled = true;
             continue;
         }
-        if (d.rate >= 0) _delayed[i].due = Time::time() + (d.rate > 0 ? d.rate : Time::deltaTime());
+        if (d.rate >= 0) _delayed[i].due = Time::Advance(Time::preciseTime(), d.rate > 0 ? d.rate : Time::deltaTime());
         else _delayed[i].cancelled = true;
         if (const OperationInfo* op = c->Type().FindOperation(d.operation)) op->call(*c, {});
     }

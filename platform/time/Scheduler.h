@@ -41,7 +41,7 @@ private:
     struct Delayed {
         ObjectId owner;
         std::string operation;
-        float due = 0;
+        double due = 0;
         float rate = -1;  // < 0: once
         bool cancelled = false;
     };
@@ -51,7 +51,7 @@ private:
         Routine::Handle coroutine;        // either a coroutine ...
         std::function<void()> callback;   // ... or a plain callback
         WaitSpec wait;
-        float start = 0;
+        double start = 0;
         uint64_t startFrame = 0;
         bool finished = false;
     };

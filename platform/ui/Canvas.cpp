@@ -20,7 +20,8 @@ float Canvas::ScaleFactor() const {
     Scene* scene = gameObject().scene();
     if (!scene) return 1;  // a template: laid out at reference size
     const UISystem& ui = scene->Service<UISystem>();
-    return ScaleFactorFor(ui.screenWidth(), ui.screenHeight(), referenceWidth, referenceHeight, scaleMode);
+    const Rect safe = ui.SafeRect();
+    return ScaleFactorFor(safe.width, safe.height, referenceWidth, referenceHeight, scaleMode);
 }
 
 void Canvas::OnCreate() {

@@ -21,7 +21,8 @@ struct FieldTraits<CanvasScaleMode> : FieldTraitsBase<CanvasScaleMode> {
 
 /// The root of a screen: its widgets are laid out in reference pixels (a portrait phone of
 /// 1242 x 2688) and scaled onto the real screen by one factor. A canvas always covers the
-/// whole screen; a canvas placed under another one is a screen of its own.
+/// whole screen, less the system's margins (UISystem::SetSafeArea); a canvas placed under
+/// another one is a screen of its own.
 class Canvas : public Component {
 public:
     static constexpr float REFERENCE_WIDTH = 1242;

@@ -27,4 +27,15 @@ struct Rect {
     }
 };
 
+/// Margins of the screen that the system covers (a notch, rounded corners, a home bar), in
+/// screen pixels from each edge.
+struct ScreenInsets {
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+    float left = 0;
+
+    constexpr bool empty() const { return top == 0 && right == 0 && bottom == 0 && left == 0; }
+};
+
 }  // namespace mn

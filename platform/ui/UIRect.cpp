@@ -6,6 +6,7 @@
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UISystem.h"
 
@@ -20,12 +21,37 @@ Rect UILayout::ScreenRect() const {
 }
 
 UILayout CanvasLayout(const Canvas& canvas, float screenWidth, float screenHeight) {
+    return CanvasLayout(canvas, Rect{0, 0, screenWidth, screenHeight});
+}
+
+UILayout CanvasLayout(const Canvas& canvas, const Rect& area) {
     UILayout l;
-    l.rect = {0, 0, screenWidth, screenHeight};
-    l.unit = Canvas::ScaleFactorFor(screenWidth, screenHeight, canvas.referenceWidth,
-                                    canvas.referenceHeight, canvas.scaleMode);
+    l.rect = area;
+    l.bounds = area;
+    l.unit = Canvas::ScaleFactorFor(area.width, area.height, canvas.referenceWidth, canvas.referenceHeight,
+                                    canvas.scaleMode);
     return l;
 }
+
+namespace {
+/// Moves a button's layout so that its screen rectangle lies inside the bounds (along an axis
+/// where it is larger than them, its low edge meets theirs): a screen narrower than the one a
+/// layout was made for, or a notch, never puts a button where no finger can press it.
+void KeepInside(UILayout& l) {
+    const Rect& b = l.bounds;
+    if (!(b.width > 0) || !(b.height > 0)) return;
+    const Rect r = l.ScreenRect();
+    const auto shift = [](float lo, float hi, float bLo, float bHi) {
+        if (lo < bLo || hi - lo > bHi - bLo) return bLo - lo;
+        if (hi > bHi) return bHi - hi;
+        return 0.0f;
+    };
+    const float dx = shift(r.xMin(), r.xMax(), b.xMin(), b.xMax());
+    const float dy = shift(r.yMin(), r.yMax(), b.yMin(), b.yMax());
+    l.offset.x += dx;
+    l.offset.y += dy;
+}
+}  // namespace
 
 UILayout ChildLayout(const UILayout& parent, const GameObject& child) {
     const UIRect* r = child.GetComponent<UIRect>();
@@ -46,6 +72,8 @@ UILayout ChildLayout(const UILayout& parent, const GameObject& child) {
     l.scale = {s.x * parent.scale.x, s.y * parent.scale.y};
     l.offset = {pivotPoint.x * (1 - s.x) * parent.scale.x + parent.offset.x,
                 pivotPoint.y * (1 - s.y) * parent.scale.y + parent.offset.y};
+    l.bounds = parent.bounds;
+    if (child.GetComponent<Button>()) KeepInside(l);
     return l;
 }
 
@@ -60,14 +88,16 @@ UILayout LayoutOf(const GameObject& object) {
         chain.push_back(o);
     }
     float w = Canvas::REFERENCE_WIDTH, h = Canvas::REFERENCE_HEIGHT;
+    Rect safe{0, 0, w, h};
     if (Scene* scene = object.scene()) {
         const UISystem& ui = scene->Service<UISystem>();
         w = ui.screenWidth();
         h = ui.screenHeight();
+        safe = ui.SafeRect();
     }
     UILayout l;
     if (canvas) {
-        l = CanvasLayout(*canvas, w, h);
+        l = CanvasLayout(*canvas, safe);
     } else {
         l.rect = {0, 0, w, h};
     }

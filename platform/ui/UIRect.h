@@ -38,6 +38,9 @@ struct UILayout {
     Vector2 offset{0, 0};
     /// Screen pixels per reference pixel of the canvas.
     float unit = 1;
+    /// The canvas's area on screen (the safe area): a button that would leave it is moved
+    /// back in, with what it carries. Empty: no bounds.
+    Rect bounds;
 
     /// The rectangle on screen (normalised, so a mirrored widget still has a positive size).
     Rect ScreenRect() const;
@@ -45,6 +48,9 @@ struct UILayout {
 
 /// The layout of a canvas: the whole screen of the given size.
 UILayout CanvasLayout(const Canvas& canvas, float screenWidth, float screenHeight);
+/// The layout of a canvas on the part `area` of the screen (the safe area): it is scaled to
+/// that part and its anchors are that part's edges.
+UILayout CanvasLayout(const Canvas& canvas, const Rect& area);
 /// The layout of `child` inside `parent`'s: its UIRect's box, or its parent's when it has none.
 UILayout ChildLayout(const UILayout& parent, const GameObject& child);
 /// The nearest canvas on the object or above it, or null.

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 
 namespace mn {
@@ -21,7 +22,16 @@ std::vector<size_t> HierarchyKey(const GameObject& object) {
     return key;
 }
 
-void VisitTree(const GameObject& object, const UILayout& layout,
+/// True when `r` covers all of `area` (to half a pixel).
+bool Covers(const Rect& r, const Rect& area) {
+    return r.xMin() <= area.xMin() + 0.5f && r.yMin() <= area.yMin() + 0.5f && r.xMax() >= area.xMax() - 0.5f &&
+           r.yMax() >= area.yMax() - 0.5f;
+}
+
+/// `whole` is the whole screen: an image that covers all of the safe area (a backdrop, the
+/// shade under a panel) covers the whole screen instead, so it hides, and takes the touches of,
+/// what lies below it under the notch too.
+void VisitTree(const GameObject& object, const UILayout& layout, const Rect& whole,
                const std::function<void(Graphic&, const Rect&)>& visit) {
     if (!object.IsDestroyRequested()) {
         bool any = false;
@@ -30,13 +40,15 @@ void VisitTree(const GameObject& object, const UILayout& layout,
             if (!g->IsEnabled()) continue;
             if (!any) screen = layout.ScreenRect();
             any = true;
-            visit(*g, screen);
+            const bool backdrop = g == object.GetComponent<Image>() && Covers(screen, layout.bounds) &&
+                                  !Covers(screen, whole);
+            visit(*g, backdrop ? whole : screen);
         }
     }
     for (const auto& child : object.children()) {
         // A canvas below a canvas is a screen of its own, visited in its own turn.
         if (!child->activeSelf() || child->GetComponent<Canvas>()) continue;
-        VisitTree(*child, ChildLayout(layout, *child), visit);
+        VisitTree(*child, ChildLayout(layout, *child), whole, visit);
     }
 }
 
@@ -52,6 +64,25 @@ void UISystem::SetScreenSize(float width, float height) {
     }
     _width = width;
     _height = height;
+}
+
+Rect UISystem::SafeRect() const {
+    const auto margin = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+    float left = margin(_insets.left), right = margin(_insets.right);
+    float top = margin(_insets.top), bottom = margin(_insets.bottom);
+    // Margins that leave too little of the screen shrink together, keeping their proportions.
+    const float maxShare = 0.9f;
+    if (left + right > _width * maxShare) {
+        const float k = _width * maxShare / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > _height * maxShare) {
+        const float k = _height * maxShare / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    return {left, bottom, _width - left - right, _height - top - bottom};
 }
 
 void UISystem::AddCanvas(const Canvas& canvas) {
@@ -84,7 +115,7 @@ void UISystem::ForEachWidget(const std::function<void(Graphic&, const Rect&)>& v
     // Canvases register when created; forget the ones that are gone.
     std::erase_if(_canvases, [](ObjectId id) { return Object::Find(id) == nullptr; });
     for (Canvas* canvas : Canvases())
-        VisitTree(canvas->gameObject(), CanvasLayout(*canvas, _width, _height), visit);
+        VisitTree(canvas->gameObject(), CanvasLayout(*canvas, SafeRect()), Rect{0, 0, _width, _height}, visit);
 }
 
 Graphic* UISystem::WidgetAt(Vector2 pos) const {
@@ -141,6 +172,13 @@ bool UISystem::PointerMove(int pointerId, Vector2 /*pos*/) { return Owns(pointer
 bool UISystem::PointerUp(int pointerId, Vector2 pos) { return Release(pointerId, &pos); }
 
 bool UISystem::PointerCancel(int pointerId) { return Release(pointerId, nullptr); }
+
+void UISystem::CancelAllPointers() {
+    // A button's listener may press again; what was down when this began is what lifts.
+    std::vector<int> ids;
+    for (const Press& p : _presses) ids.push_back(p.pointerId);
+    for (int id : ids) Release(id, nullptr);
+}
 
 bool UISystem::Release(int pointerId, const Vector2* liftedAt) {
     auto it = std::find_if(_presses.begin(), _presses.end(), [&](const Press& p) { return p.pointerId == pointerId; });

@@ -25,6 +25,15 @@ public:
     void SetScreenSize(float width, float height);
     float screenWidth() const { return _width; }
     float screenHeight() const { return _height; }
+    /// The screen's margins that the system covers. Every canvas is laid out in what is left,
+    /// so no widget lies under a notch or a rounded corner; an image that covers all of that
+    /// (a backdrop, a shade) still covers, and takes the touches of, the whole screen. Margins that are negative or not
+    /// numbers count as 0; together they never take more than 90% of the screen's width or
+    /// height (a margin larger than the screen is a mistake, not a screen).
+    void SetSafeArea(const ScreenInsets& insets) { _insets = insets; }
+    const ScreenInsets& safeArea() const { return _insets; }
+    /// The part of the screen the canvases are laid out in.
+    Rect SafeRect() const;
 
     /// Visits every active, enabled graphic of every active canvas with its screen rectangle,
     /// back to front (the drawing order): canvases by sort order then scene order, and inside
@@ -52,6 +61,8 @@ public:
     bool PointerUp(int pointerId, Vector2 pos);
     /// A pointer was taken away (the window lost it): pointer-up, never a click.
     bool PointerCancel(int pointerId);
+    /// Every pointer is taken away (the game lost the focus), as PointerCancel of each.
+    void CancelAllPointers();
     bool Owns(int pointerId) const;
     size_t pointerCount() const { return _presses.size(); }
 
@@ -70,6 +81,7 @@ private:
     Scene& _scene;
     float _width = 1242;
     float _height = 2688;
+    ScreenInsets _insets;
     mutable std::vector<ObjectId> _canvases;  // pruned of dead canvases while visiting
     std::vector<Press> _presses;
 };

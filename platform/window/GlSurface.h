@@ -5,8 +5,8 @@
 
 namespace mn {
 
-/// Something OpenGL draws into, with its own GL 3.3 core context: a window or an off-screen
-/// framebuffer.
+/// Something OpenGL draws into, with its own context (OpenGL 3.3 core or ES 3.0): a window or
+/// an off-screen framebuffer.
 class GlSurface {
 public:
     virtual ~GlSurface() = default;

@@ -24,7 +24,7 @@ std::string EglError(const char* what) {
 
 }  // namespace
 
-Result<std::unique_ptr<OffscreenSurface>> OffscreenSurface::Create(int width, int height) {
+Result<std::unique_ptr<OffscreenSurface>> OffscreenSurface::Create(int width, int height, bool es) {
     // The EGL dispatcher gives up the whole program when the library is missing; ask first.
     if (!dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL))
         return Error{"off-screen OpenGL: libEGL.so.1 is not installed (Debian package libegl1 and libegl-mesa0)"};
@@ -40,17 +40,21 @@ Result<std::unique_ptr<OffscreenSurface>> OffscreenSurface::Create(int width, in
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor)) return Error{EglError("cannot start EGL")};
     s->_display = display;
-    if (!eglBindAPI(EGL_OPENGL_API)) return Error{EglError("EGL offers no desktop OpenGL")};
+    if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
+        return Error{EglError(es ? "EGL offers no OpenGL ES" : "EGL offers no desktop OpenGL")};
 
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
+                                       EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint found = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &found) || found == 0) config = nullptr;
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    const EGLint desktopAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (context == EGL_NO_CONTEXT) return Error{EglError("no OpenGL 3.3 core context")};
+    const EGLint esAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, es ? esAttributes : desktopAttributes);
+    if (context == EGL_NO_CONTEXT)
+        return Error{EglError(es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context")};
     s->_context = context;
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
         return Error{EglError("cannot use a context without a surface")};
@@ -102,7 +106,7 @@ Result<std::unique_ptr<GlSurface>> OpenGlSurface(const WindowSettings& settings,
     } else if (!offscreen) {
         why = "window: no display (DISPLAY is not set); ";
     }
-    auto surface = OffscreenSurface::Create(settings.width, settings.height);
+    auto surface = OffscreenSurface::Create(settings.width, settings.height, settings.gles);
     if (surface) return std::unique_ptr<GlSurface>(std::move(surface.Value()));
     return Error{"OpenGL cannot be had: " + why + surface.ErrorMessage()};
 }

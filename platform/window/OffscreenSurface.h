@@ -7,12 +7,13 @@
 
 namespace mn {
 
-/// An OpenGL 3.3 core context with no window: Mesa's EGL without a display, drawing into a
-/// framebuffer object. For screenshots and tests on machines with no X server.
+/// An OpenGL 3.3 core (or, `es`, OpenGL ES 3.0) context with no window: Mesa's EGL without a
+/// display, drawing into a framebuffer object. For screenshots and tests on machines with no X
+/// server.
 class OffscreenSurface : public GlSurface {
 public:
-    /// Fails with the reason when EGL, a display-less EGL platform or GL 3.3 cannot be had.
-    static Result<std::unique_ptr<OffscreenSurface>> Create(int width, int height);
+    /// Fails with the reason when EGL, a display-less EGL platform or the context cannot be had.
+    static Result<std::unique_ptr<OffscreenSurface>> Create(int width, int height, bool es = false);
     ~OffscreenSurface() override;
     OffscreenSurface(const OffscreenSurface&) = delete;
     OffscreenSurface& operator=(const OffscreenSurface&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/input/Keyboard.h"
+
 namespace mn {
 
 void SdlEventTranslator::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -49,6 +51,32 @@ void SdlEventTranslator::Translate(const SDL_Event& sdl, WindowEventQueue& out) 
             }
             out.Push(e);
             return;
+        case SDL_APP_WILLENTERBACKGROUND: e.type = WindowEventType::WillEnterBackground; out.Push(e); return;
+        case SDL_APP_DIDENTERBACKGROUND: e.type = WindowEventType::DidEnterBackground; out.Push(e); return;
+        case SDL_APP_WILLENTERFOREGROUND: e.type = WindowEventType::WillEnterForeground; out.Push(e); return;
+        case SDL_APP_DIDENTERFOREGROUND: e.type = WindowEventType::DidEnterForeground; out.Push(e); return;
+        case SDL_APP_LOWMEMORY: e.type = WindowEventType::LowMemory; out.Push(e); return;
+        case SDL_APP_TERMINATING: e.type = WindowEventType::Terminating; out.Push(e); return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            // SDL numbers the buttons as ControllerButton does; others (paddles) are not used.
+            if (sdl.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1) return;
+            e.type = sdl.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown
+                                                          : WindowEventType::ControllerButtonUp;
+            e.button = sdl.cbutton.button;
+            out.Push(e);
+            return;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (sdl.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return;
+            e.type = WindowEventType::ControllerAxis;
+            e.axis = sdl.caxis.axis;
+            e.value = std::max(-1.0f, float(sdl.caxis.value) / 32767.0f);
+            // SDL's sticks point down for positive y; ours point up, like the screen's.
+            if (sdl.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || sdl.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                e.value = -e.value;
+            out.Push(e);
+            return;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (sdl.button.which == SDL_TOUCH_MOUSEID) return;  // a finger, reported as a touch
@@ -98,6 +126,13 @@ void SdlEventTranslator::Translate(const SDL_Event& sdl, WindowEventQueue& out) 
             e.key = sdl.key.keysym.sym;
             e.repeat = sdl.key.repeat != 0;
             if (e.key >= 32 && e.key < 127) e.character = static_cast<char>(std::toupper(e.key));
+            switch (e.key) {
+                case SDLK_UP: e.character = Keyboard::KEY_UP; break;
+                case SDLK_DOWN: e.character = Keyboard::KEY_DOWN; break;
+                case SDLK_LEFT: e.character = Keyboard::KEY_LEFT; break;
+                case SDLK_RIGHT: e.character = Keyboard::KEY_RIGHT; break;
+                default: break;
+            }
             out.Push(e);
             return;
         }

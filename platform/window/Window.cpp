@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/window/SdlEvents.h"
 
@@ -12,6 +13,8 @@ namespace mn {
 struct Window::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool controllers = false;  // the controller subsystem is up
+    std::vector<SDL_GameController*> open;
 };
 
 Window::Window() : _sdl(std::make_unique<Handles>()), _translator(std::make_unique<SdlEventTranslator>()) {}
@@ -33,8 +36,9 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
         return Error{std::string("window: no display to open a window on (") + SDL_GetError() + ")"};
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -62,15 +66,21 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
     }
     w->_sdl->context = SDL_GL_CreateContext(w->_sdl->window);
     if (!w->_sdl->context)
-        return Error{std::string("window: the display offers no OpenGL 3.3 core context (") + SDL_GetError() + ")"};
+        return Error{std::string("window: the display offers no ") +
+                     (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() + ")"};
     SDL_GL_MakeCurrent(w->_sdl->window, w->_sdl->context);
     if (settings.vsync) SDL_GL_SetSwapInterval(1);
     else SDL_GL_SetSwapInterval(0);
     w->RefreshSize();
+    // Controllers are a bonus: without them the keyboard, the mouse and touches still play.
+    // SDL reports the ones already plugged in as added, on the first pump.
+    w->_sdl->controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return w;
 }
 
 Window::~Window() {
+    for (SDL_GameController* c : _sdl->open) SDL_GameControllerClose(c);
+    if (_sdl->controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
     if (_sdl->window) {
         SDL_DestroyWindow(_sdl->window);
@@ -96,6 +106,35 @@ void Window::Present() { SDL_GL_SwapWindow(_sdl->window); }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_sdl->window, title.c_str()); }
 
+void Window::ControllerPlugged(bool added, int which) {
+    WindowEvent out;
+    if (added) {
+        SDL_GameController* c = SDL_GameControllerOpen(which);
+        if (!c) return;
+        _sdl->open.push_back(c);
+        out.type = WindowEventType::ControllerAdded;
+        _queue.Push(out);
+        return;
+    }
+    auto& open = _sdl->open;
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != which) continue;
+        SDL_GameControllerClose(*it);
+        open.erase(it);
+        if (open.empty()) {
+            out.type = WindowEventType::ControllerRemoved;
+            _queue.Push(out);
+        }
+        return;
+    }
+}
+
+void Window::WaitEvents(int milliseconds) {
+    // Without an event to fill, SDL only waits: what came stays queued for PumpEvents.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+    PumpEvents();
+}
+
 void Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -109,6 +148,10 @@ void Window::PumpEvents() {
                 r.height = _pixelHeight;
                 _queue.Push(r);
             }
+            continue;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            ControllerPlugged(e.type == SDL_CONTROLLERDEVICEADDED, e.cdevice.which);
             continue;
         }
         const size_t before = _queue.size();

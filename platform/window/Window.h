@@ -21,6 +21,8 @@ struct WindowSettings {
     bool vsync = true;
     /// A hidden window still draws and reads back (tests that must not pop up).
     bool hidden = false;
+    /// An OpenGL ES 3.0 context (what phones have) instead of OpenGL 3.3 core.
+    bool gles = false;
     /// Shrinks the window, keeping its aspect, until it fits the display's usable area (the
     /// screen less task bars and docks, less room for the title bar).
     bool fitDisplay = false;
@@ -33,12 +35,13 @@ struct WindowSize {
 };
 WindowSize FitInside(int width, int height, int areaWidth, int areaHeight);
 
-/// A desktop window with an OpenGL 3.3 core context, through SDL. PumpEvents turns what the
-/// person does (quit, resize, mouse, fingers, keys) into WindowEvents for the input layer.
+/// A desktop window with an OpenGL 3.3 core (or ES 3.0) context, through SDL. PumpEvents turns
+/// what the person and the system do (quit, resize, mouse, fingers, keys, game controllers,
+/// focus and the app lifecycle) into WindowEvents for the input layer.
 class Window : public GlSurface {
 public:
     /// Opens the window and makes its context current. Fails with the reason when there is
-    /// no display or the display offers no OpenGL 3.3 core context.
+    /// no display or the display offers no such context.
     static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings = {});
     ~Window() override;
     Window(const Window&) = delete;
@@ -52,6 +55,9 @@ public:
 
     /// Reads every pending SDL event into the queue.
     void PumpEvents();
+    /// Waits up to `milliseconds` for an event (a hidden game has nothing else to do), then
+    /// reads every pending one.
+    void WaitEvents(int milliseconds);
     /// Every event pumped so far, oldest first.
     std::vector<WindowEvent> TakeEvents() { return _queue.Take(); }
     WindowEventQueue& events() { return _queue; }
@@ -62,6 +68,9 @@ public:
 private:
     Window();
     void RefreshSize();
+    /// Opens a controller plugged in, closes one taken away.
+    /// `which`: the device index of one added, the instance id of one removed (SDL's numbers).
+    void ControllerPlugged(bool added, int which);
 
     struct Handles;
     std::unique_ptr<Handles> _sdl;

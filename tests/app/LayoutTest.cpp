@@ -17,10 +17,15 @@
 namespace mn {
 namespace {
 
+/// A screen, and the margins of it that the system covers (a notch, a home bar).
 struct ScreenSize {
     int width, height;
+    ScreenInsets unsafe{};
 };
-void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
+void PrintTo(const ScreenSize& s, std::ostream* os) {
+    *os << s.width << "x" << s.height;
+    if (!s.unsafe.empty()) *os << " less " << s.unsafe.top << "," << s.unsafe.right << "," << s.unsafe.bottom << "," << s.unsafe.left;
+}
 
 /// A gamepad: the gamepad level it comes with, or a special one (1-4) picked on the home screen.
 struct Rig {
@@ -44,6 +49,7 @@ protected:
         SetUp();
         const ScreenSize s = GetParam();
         scene->Service<InputSystem>().SetScreenSize(float(s.width), float(s.height));
+        scene->Service<InputSystem>().ui().SetSafeArea(s.unsafe);
         SettingsStore::Current().SetInt("LEVEL1", level);
         SettingsStore::Current().SetInt("GAMEPADLEVEL1", rig.gamepadLevel);
         Start();
@@ -56,10 +62,12 @@ protected:
         Frame();
     }
 
-    /// The margin every button keeps from the screen's edges: 2% of the shorter side.
+    /// The margin every button keeps from the screen's edges: 2% of the shorter side, and the
+    /// parts the system covers.
     static test::Insets Margin() {
         const ScreenSize s = GetParam();
-        return test::Insets::All(0.02f * float(std::min(s.width, s.height)));
+        return test::Insets::All(0.02f * float(std::min(s.width, s.height))) +
+               test::Insets{s.unsafe.left, s.unsafe.right, s.unsafe.top, s.unsafe.bottom};
     }
 
     /// Checks what a finger can reach now; `what` names the screen in the failure.
@@ -154,9 +162,13 @@ TEST_P(LayoutTest, TutorialHintsCoverNeitherAButtonNorTheEnemiesInFront) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTest,
-                         ::testing::Values(ScreenSize{540, 1170}, ScreenSize{1080, 1920}, ScreenSize{1536, 2048}),
+                         ::testing::Values(ScreenSize{540, 1170}, ScreenSize{1080, 1920}, ScreenSize{1536, 2048},
+                                           ScreenSize{1080, 2340, {90, 0, 0, 0}},
+                                           ScreenSize{1170, 2532, {141, 0, 102, 0}}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             const ScreenSize& s = info.param;
+                             return std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                    (s.unsafe.empty() ? "" : "Notched");
                          });
 
 }  // namespace

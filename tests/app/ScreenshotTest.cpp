@@ -154,6 +154,53 @@ TEST_F(AppScreenshotTest, TheHomeScreenShowsThePlayButtonWhereTheLayoutPutsIt) {
                  std::fabs(below.b - want.b) < 0.04f);
 }
 
+TEST_F(AppScreenshotTest, ALevelDrawnWithOpenGlEsLooksLikeTheOpenGlPicture) {
+    // The phones' API and the desktop's draw the same level in play, off screen, in software.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    const std::string script = (folder / "play.json").string();
+    std::ofstream(script) << R"([{"frame": 5, "click": "Canvas/MenuHome/Play"}])";
+    const auto shoot = [&](const std::string& name, const std::string& api) {
+        std::error_code ec;
+        fs::remove_all(folder / "data", ec);  // each run starts from the same fresh store
+        const std::string shot = (folder / name).string();
+        const int code = Run("--headless " + api + " --screenshot '" + shot +
+                             "' --verbose --frames 150 --ads none --size 360x780 --input '" + script + "'");
+        return std::pair{code, shot};
+    };
+    const auto [glCode, glShot] = shoot("gl.png", "");
+    if (glCode != 0 && errors.find("OpenGL cannot be had") != std::string::npos)
+        GTEST_SKIP() << "no OpenGL at all here: " << errors;
+    ASSERT_EQ(glCode, 0) << errors;
+    EXPECT_EQ(errors.find("OpenGL ES"), std::string::npos) << "the desktop run drew with OpenGL ES: " << errors;
+    // With desktop OpenGL there, ES must be there too (Mesa gives both): no skip from here on.
+    const auto [esCode, esShot] = shoot("es.png", "--gles");
+    ASSERT_EQ(esCode, 0) << errors;
+    EXPECT_NE(errors.find("OpenGL ES 3"), std::string::npos) << "the --gles run did not say it drew with ES: " << errors;
+
+    const Png gl = LoadPng(glShot), es = LoadPng(esShot);
+    ASSERT_EQ(gl.width, 360);
+    ASSERT_EQ(gl.height, 780);
+    ASSERT_EQ(es.width, gl.width);
+    ASSERT_EQ(es.height, gl.height);
+    // A level is on the screen, not a blank or a menu of one colour.
+    std::map<uint32_t, int> colours;
+    for (size_t i = 0; i + 2 < es.rgb.size(); i += 3)
+        ++colours[(uint32_t(es.rgb[i]) << 16) | (uint32_t(es.rgb[i + 1]) << 8) | es.rgb[i + 2]];
+    EXPECT_GT(colours.size(), 200u);
+
+    // Rounding may differ between the two shader languages; what the picture shows may not.
+    double total = 0;
+    size_t far = 0;
+    for (size_t i = 0; i < gl.rgb.size(); ++i) {
+        const int d = std::abs(int(gl.rgb[i]) - int(es.rgb[i]));
+        total += d;
+        far += d > 24;
+    }
+    const double mean = total / double(gl.rgb.size());
+    EXPECT_LT(mean, 1.0) << "mean difference per channel, out of 255";
+    EXPECT_LT(double(far), gl.rgb.size() * 0.005) << far << " channel values differ by more than 24";
+}
+
 TEST_F(AppScreenshotTest, AHeadlessScreenshotWithoutOpenGlFailsClearlyAndWritesNothing) {
     // No EGL driver can be found under a made-up vendor name, and no display is asked for.
     const std::string shot = (folder / "none.png").string();

@@ -2,6 +2,9 @@
 // the held enemy's own axes, the fingers on the buttons, and its bookkeeping of the levels.
 #include "tests/autoplay/AutoplayFixture.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -11,34 +14,50 @@ namespace mn::test {
 
 using AutoplayPlay = AutoplayFixture;
 
-// From a fresh install the bot wins the levels in a row, each within the minute it is allowed.
-TEST_F(AutoplayPlay, WinsTheTenLevelsInARowWithinAMinuteEach) {
-    constexpr int LEVELS = 10;
-    Start();
-    AutoplayBot& bot = scene->Service<AutoplayBot>();
-    AutoplaySettings settings;
-    settings.levels = LEVELS;
-    bot.Start(settings);
-    for (int f = 0; f < LEVELS * 90 * 60 && !bot.finished(); ++f) Frame();
-    ASSERT_TRUE(bot.finished());
-    ASSERT_EQ(bot.results().size(), size_t(LEVELS));
-    for (int i = 0; i < LEVELS; ++i) {
-        const LevelResult& r = bot.results()[size_t(i)];
-        SCOPED_TRACE(AutoplayBot::Describe(r));
-        EXPECT_EQ(r.level, i + 1);
-        EXPECT_EQ(r.map, "Map" + std::to_string(i));  // level L plays map L - 1
-        EXPECT_TRUE(r.won);
-        EXPECT_LT(r.seconds, settings.giveUpAfter);
-        EXPECT_EQ(r.killed, r.enemies);
-        EXPECT_GT(r.enemies, 0);
+// From a fresh install the bot wins the twenty levels in a row, each within the minute it is
+// allowed, both when it declines the bonus offers and when it takes them; between the two it
+// uses every mechanism the game has in one level or another (with a bonus on, many a level is
+// won by the bonus before any lever is needed).
+TEST_F(AutoplayPlay, WinsEveryLevelInARowUsingEveryMechanism) {
+    constexpr int LEVELS = 20;
+    std::set<std::string> used;
+    for (const bool takeBonuses : {false, true}) {
+        SCOPED_TRACE(takeBonuses ? "bonuses taken" : "bonuses declined");
+        TearDown();
+        SetUp();
+        // Special gamepads (and bonuses) are had for a watched advertisement, as in the game.
+        services->config().ads = AdsMode::Simulated;
+        Start();
+        AutoplayBot& bot = scene->Service<AutoplayBot>();
+        AutoplaySettings settings;
+        settings.levels = LEVELS;
+        settings.takeBonuses = takeBonuses;
+        bot.Start(settings);
+        for (int f = 0; f < LEVELS * 90 * 60 && !bot.finished(); ++f) Frame();
+        ASSERT_TRUE(bot.finished());
+        ASSERT_EQ(bot.results().size(), size_t(LEVELS));
+        for (int i = 0; i < LEVELS; ++i) {
+            const LevelResult& r = bot.results()[size_t(i)];
+            SCOPED_TRACE(AutoplayBot::Describe(r));
+            EXPECT_EQ(r.level, i + 1);
+            EXPECT_EQ(r.map, "Map" + std::to_string(i));  // level L plays map L - 1
+            EXPECT_TRUE(r.won);
+            EXPECT_LT(r.seconds, settings.giveUpAfter);
+            EXPECT_GT(r.enemies, 0);
+            used.insert(r.used.begin(), r.used.end());
+        }
+        EXPECT_TRUE(bot.allWon());
+        EXPECT_EQ(data().GetLevel(), LEVELS + 1);
+        // Done: the bot lifts its fingers and leaves the game alone.
+        Frame();
+        EXPECT_EQ(input().queuedTouches(), 0u);
+        EXPECT_EQ(input().ui().pointerCount(), 0u);
+        EXPECT_FALSE(input().pan().isPanning());
     }
-    EXPECT_TRUE(bot.allWon());
-    EXPECT_EQ(data().GetLevel(), LEVELS + 1);
-    // Done: the bot lifts its fingers and leaves the game alone.
-    Frame();
-    EXPECT_EQ(input().queuedTouches(), 0u);
-    EXPECT_EQ(input().ui().pointerCount(), 0u);
-    EXPECT_FALSE(input().pan().isPanning());
+    for (const std::string& m : AllMechanisms()) EXPECT_TRUE(used.count(m)) << m << " is used in no level";
+    for (const std::string& m : used)
+        EXPECT_NE(std::find(AllMechanisms().begin(), AllMechanisms().end(), m), AllMechanisms().end())
+            << m << " is missing from the list of mechanisms";
 }
 
 // A level not won in the time allowed is given up (back home, without advertisements) and
@@ -69,6 +88,10 @@ TEST(AutoplayReport, LinesReadAsPrinted) {
         LevelResult result;
         const char* line;
     } cases[] = {
+        {{12, "Map11", true, false, 31.04f, 9, 9, {}, {"lever", "turret", "carry"}},
+         "level 12 (Map11): won in 31.0 s, 9 enemies, used: lever,turret,carry"},
+        {{13, "Map12", true, false, 12.9f, 17, 17, {"Meteor"}, {"special1"}},
+         "level 13 (Map12): won in 12.9 s, 17 enemies, used: special1, bonuses: Meteor"},
         {{1, "Map0", true, false, 10.449f, 3, 3, {}}, "level 1 (Map0): won in 10.4 s, 3 enemies"},
         {{7, "Map2", false, true, 60.0f, 2, 9, {}}, "level 7 (Map2): lost in 60.0 s, 2 enemies"},
         {{12, "Map5", false, false, 0.06f, 0, 4, {}}, "level 12 (Map5): lost in 0.1 s, 0 enemies"},

@@ -7,7 +7,7 @@ game="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-line='^level [0-9]+ \(Map[0-9]+\): (won|lost) in [0-9]+\.[0-9] s, [0-9]+ enemies(, bonuses: [A-Za-z]+(,[A-Za-z]+)*)?$'
+line='^level [0-9]+ \(Map[0-9]+\): (won|lost) in [0-9]+\.[0-9] s, [0-9]+ enemies(, used: [a-z0-9-]+(,[a-z0-9-]+)*)?(, bonuses: [A-Za-z]+(,[A-Za-z]+)*)?$'
 
 out=$("$game" --headless --autoplay --levels 10 --data-dir "$work/ten") || fail "a level of ten was lost: $out"
 echo "$out"

@@ -1,5 +1,11 @@
 #include "tests/support/GameFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "core/ResourcesManager.h"
+#include "platform/base/Log.h"
+
 #include "progression/Menus.h"
 #include "progression/UnlockManager.h"
 #include "services/QLManager.h"
@@ -122,6 +128,49 @@ TEST_F(GameFlowTest, UnlockScreenNextGrantsTheGamepadAndGoesHome) {
     EXPECT_EQ(data().GetGamepadLevel(), 2);
     EXPECT_EQ(game().state(), Game::States::Home);
     EXPECT_EQ(map()->gameObject().name, "Map3") << "level 4 plays the fourth map";
+}
+
+class GameFlowNoMapTest : public test::GameFixture {};
+
+// The number of maps the shipped catalogue names, read from the main scene's text.
+int ShippedMapCount() {
+    std::ifstream in(std::string(MARIONETTE_SOURCE_ASSETS) + "/Scenes/Main.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\"numberMaps\"");
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + text.find(':', at) + 1);
+}
+
+// When no map builds, the player is never left in a level with nothing in it: the home screen
+// says so and Play does not start a game.
+TEST_F(GameFlowNoMapTest, NoMapThatBuildsKeepsTheHomeScreenWithANotice) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("mn-nomap-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Maps");
+    for (const auto& entry : fs::directory_iterator(MARIONETTE_SOURCE_ASSETS))
+        if (entry.path().filename() != "Maps") fs::create_symlink(entry.path(), root / entry.path().filename());
+    // Every map of the catalogue is broken (the count is read from the shipped main scene).
+    const int maps = ShippedMapCount();
+    ASSERT_GT(maps, 0);
+    for (int i = 0; i < maps; ++i)
+        std::ofstream(root / "Maps" / ("Map" + std::to_string(i) + ".json")) << "{\"components\": [{\"type\": \"Nope\"}]}";
+    Resources::SetRoot(root.string());
+    LogCapture log;
+    Start();
+    EXPECT_EQ(map(), nullptr);
+    game().SetState(Game::States::Playing);
+    Frame();
+    EXPECT_EQ(game().state(), Game::States::Home);
+    GameObject* notice = scene->Find("Main/Canvas/MenuHome/Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->activeInHierarchy());
+    EXPECT_NE(notice->GetComponent<Text>()->text.find("No level can be played"), std::string::npos);
+    EXPECT_EQ(log.Count("Map0.json: /components/0/type: unknown component type 'Nope'"), 1) << log.Text();
+    ASSERT_NE(QLBehaviour::RESOURCESMANAGER.Get(), nullptr);
+    EXPECT_EQ(QLBehaviour::RESOURCESMANAGER->brokenMaps().size(), size_t(maps));
+    TearDown();
+    Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -56,11 +56,13 @@ TEST_F(HazardsTest, ACrateHitTwiceInOneFrameExplodesOnce) {
 TEST_F(HazardsTest, AnUnbreakableCrateWithstandsABlastThatSetsOffItsNeighbour) {
     TNT* source = Crate("Hazards/TNT", {0, 0.5f, 0});
     TNT* hard = Crate("Hazards/TNTUnbreakable", {-1.8f, 0.5f, 0});
-    TNT* soft = Crate("Hazards/TNT", {1.8f, 0.5f, 0});
+    // A crate that went off is destroyed once its blast has grown: it is read through a handle.
+    Ref<TNT> soft(Crate("Hazards/TNT", {1.8f, 0.5f, 0}));
     Frame();
     source->Destructible();
     Seconds(0.6f);
-    EXPECT_TRUE(soft->exploded()) << "the blast reached this far";
+    EXPECT_TRUE(!soft.Alive() || soft->exploded()) << "the blast reached this far";
+    EXPECT_EQ(RootsNamed("TNTPieces"), 2) << "the source and its neighbour broke";
     EXPECT_FALSE(hard->exploded());
     hard->Destructible();
     EXPECT_TRUE(hard->exploded()) << "its explicit trigger sets it off at once";
@@ -74,9 +76,10 @@ TEST_F(HazardsTest, ACrateLandingHardExplodesAndOneSetDownDoesNot) {
     float x = -20;
     for (const Case c : {Case{0.5f, false}, Case{3.0f, true}}) {
         SCOPED_TRACE(c.height);
-        TNT* crate = Crate("Hazards/TNT", {x += 6, c.height, 0});
+        Ref<TNT> crate(Crate("Hazards/TNT", {x += 6, c.height, 0}));
         Seconds(1.5f);
-        EXPECT_EQ(crate->exploded(), c.explodes);
+        // Gone means it went off: a crate is destroyed once its blast has grown.
+        EXPECT_EQ(!crate.Alive() || crate->exploded(), c.explodes);
     }
 }
 
@@ -130,6 +133,7 @@ TEST_F(HazardsTest, AWallAndACrateBreakOnce) {
 TEST_F(HazardsTest, AnExplosiveCrateCarriedIntoACrowdGoesOffWhenSetDown) {
     Enemy* carrier = SpawnEnemy({0, 0, 0});
     TNT* crate = Crate("Interactables/ExplosiveCrate", {0.9f, 0.35f, 0.5f});
+    Ref<TNT> crateRef(crate);
     Seconds(0.5f);
     ASSERT_FALSE(crate->exploded()) << "resting on the ground";
     InteractionController* hands = carrier->interactionController.Get();
@@ -149,7 +153,7 @@ TEST_F(HazardsTest, AnExplosiveCrateCarriedIntoACrowdGoesOffWhenSetDown) {
     hands->TryInteract();
     EXPECT_FALSE(carriable->carried());
     Seconds(1);
-    EXPECT_TRUE(crate->exploded());
+    EXPECT_TRUE(!crateRef.Alive() || crateRef->exploded()) << "gone once its blast has grown";
     EXPECT_FALSE(a.Alive());
     EXPECT_FALSE(b.Alive());
     EXPECT_FALSE(self.Alive()) << "the carrier stood in the blast";
@@ -177,6 +181,8 @@ TEST_F(TurretTest, FiresEveryTenthOfASecondForTenSecondsThenKillsItsGunnerAndThe
     EXPECT_TRUE(gunner->sitting);
     EXPECT_EQ(gunner->GetComponent<AIEnemy>(), nullptr) << "its AI is gone";
     Ref<Enemy> gunnerRef(gunner);
+    Ref<GameObject> ragdoll = gunner->ragdoll;
+    ASSERT_TRUE(ragdoll.Alive());
 
     std::vector<float> shots;
     std::set<uint64_t> seen;
@@ -207,12 +213,18 @@ TEST_F(TurretTest, FiresEveryTenthOfASecondForTenSecondsThenKillsItsGunnerAndThe
     EXPECT_LE(shots.size(), 100u);
     EXPECT_LE(shots.front(), Turret::SHOT_INTERVAL + 2 * DT);
     for (size_t i = 1; i < shots.size(); ++i)
-        if (i != 3) {  // the flight check skipped frames
+        if (i != 3 && i != 4) {  // the flight check skipped frames: the shot after it may show late
             EXPECT_GE(shots[i] - shots[i - 1], Turret::SHOT_INTERVAL - 1e-3f) << i;
             EXPECT_LE(shots[i] - shots[i - 1], Turret::SHOT_INTERVAL + DT + 1e-3f) << i;
         }
     Frame();
     EXPECT_FALSE(gunnerRef.Alive());
+    // The gunner's body falls on the ground, not through it: the ragdoll kept its colliders.
+    ASSERT_TRUE(ragdoll.Alive());
+    EXPECT_TRUE(ragdoll->activeSelf());
+    const auto parts = ragdoll->GetComponentsInChildren<Collider>(true);
+    ASSERT_FALSE(parts.empty());
+    for (Collider* c : parts) EXPECT_TRUE(c->IsEnabled()) << c->gameObject().name;
     EXPECT_EQ(map()->actualStep, 1) << "its step was told of the death and ended";
     const size_t fired = shots.size();
     Seconds(1);

@@ -15,7 +15,7 @@ namespace {
 
 using test::GameFixture;
 
-constexpr int MAP_COUNT = 10;
+constexpr int MAP_COUNT = 20;
 
 class MapsTest : public GameFixture {
 protected:
@@ -52,7 +52,7 @@ protected:
 
 class MapsEachTest : public MapsTest, public ::testing::WithParamInterface<int> {};
 
-TEST_F(MapsTest, TheCatalogueListsTenMapsAndDrawsReplaysPastTheTutorials) {
+TEST_F(MapsTest, TheCatalogueListsEveryMapAndDrawsReplaysPastTheTutorials) {
     Start();
     ResourcesManager* res = QLBehaviour::RESOURCESMANAGER.Get();
     ASSERT_NE(res, nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "player/Activator.h"
+#include "player/Carriable.h"
 
 namespace mn {
 namespace {
@@ -128,6 +129,36 @@ TEST_F(PressureButtonTest, OutsidePlayNothingPressesOrReleases) {
     EXPECT_FALSE(button->isActivated());
     EXPECT_EQ(button->pressCount(), 0);
     EXPECT_TRUE(events.empty());
+}
+
+// A crate set down on a button presses it only when the button is made to take crates; picked
+// up again, it lets a momentary button come up.
+TEST_F(PressureButtonTest, ACrateSetDownPressesOnlyAButtonThatTakesCrates) {
+    for (const bool takesCrates : {false, true}) {
+        SCOPED_TRACE(takesCrates ? "takes crates" : "enemies only");
+        TearDown();
+        SetUp();
+        _floor = nullptr;
+        events.clear();
+        StartPlaying();
+        Activator* button = Button("M", 0, true);
+        button->pressedByCrates = takesCrates;
+        Enemy* carrier = Walker("W");
+        GameObject* crate = Spawn("Interactables/Crate", button->transform().position() + Vector3(0, 0.5f, 0), "Crate");
+        // Long enough for the crate to come to rest, and for its body to go to sleep there.
+        Seconds(4);
+        EXPECT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+        EXPECT_EQ(button->isActivated(), takesCrates);
+        if (!takesCrates) {
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"M:on", "M:all"}));
+        crate->GetComponent<Carriable>()->OnInteract(carrier);  // picked up from afar
+        Seconds(0.5f);
+        EXPECT_FALSE(button->isActivated()) << "a crate in the hands weighs on nothing";
+        EXPECT_EQ(events, (std::vector<std::string>{"M:on", "M:all", "M:off"}));
+    }
 }
 
 }  // namespace

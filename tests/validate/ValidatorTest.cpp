@@ -77,6 +77,10 @@ TEST_F(BrokenAssetsTest, EachBreakageIsNamedWithItsFileAndPath) {
          "Map99999999999.json: not reachable"},
         {"unlock levels shared", [&] { Replace("Scenes/Main.json", "\"unlockLevel\": 7", "\"unlockLevel\": 3"); },
          "Main.json: Main/UnlockManager: UnlockManager.buttons/1: unlockLevel 3 is also the unlockLevel of entry 0"},
+        {"bonus key twice", [&] { Replace("Bonuses/Bear.json", "\"key\": \"Bear\"", "\"key\": \"Hotdog\""); },
+         "BonusModule.bonuses/6: key 'Hotdog' is also the key of an earlier bonus"},
+        {"excluded bonus unknown", [&] { Replace("Maps/Map0.json", "\"Lightning\"", "\"Lightnin\""); },
+         "Map0.json: ExcludeBonus.bonuses: no bonus 'Lightnin' in the catalogue"},
         {"no fill picture", [&] { Replace("Scenes/Main.json", "\"iUnlock\": \"Canvas/MenuUnlock/Picture\",", ""); },
          "MenuUnlock.iUnlock is not set"},
     };

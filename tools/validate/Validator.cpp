@@ -4,6 +4,8 @@
 #include <climits>
 #include <set>
 
+#include "bonuses/Bonus.h"
+#include "bonuses/BonusModule.h"
 #include "core/Map.h"
 #include "core/QLBehaviour.h"
 #include "core/ResourcesManager.h"
@@ -53,6 +55,7 @@ std::vector<std::string> Validator::Run() {
         {"animation controllers", &Validator::CheckControllers},
         {"maps", &Validator::CheckMaps},
         {"unlock table", &Validator::CheckUnlockTable},
+        {"bonus catalogue", &Validator::CheckBonuses},
     };
     for (const auto& [what, check] : checks) {
         try {
@@ -60,6 +63,18 @@ std::vector<std::string> Validator::Run() {
         } catch (const std::exception& e) {
             Problem(_root + ": checking the " + what + " stopped on an unexpected error: " + e.what());
         }
+    }
+    return _problems;
+}
+
+std::vector<std::string> Validator::RunMap(const std::string& path) {
+    Resources::SetRoot(_root);
+    Resources::ClearTemplates();
+    try {
+        if (auto r = Resources::LoadTemplate(path); !r) Problem(r.ErrorMessage());
+        CheckMap(path);
+    } catch (const std::exception& e) {
+        Problem(Resources::FullPath(path, ".json") + ": checking the map stopped on an unexpected error: " + e.what());
     }
     return _problems;
 }
@@ -197,6 +212,45 @@ void Validator::CheckMap(const std::string& path) {
         scene.Quit();
     }
     QLBehaviour::ClearRegistry();
+}
+
+}  // namespace mn
+
+namespace mn {
+
+void Validator::CheckBonuses() {
+    auto main = Resources::LoadTemplate("Scenes/Main");
+    if (!main) return;  // already reported
+    const std::string file = Resources::FullPath("Scenes/Main", ".json");
+    std::set<std::string> keys;
+    for (const BonusModule* m : main.Value()->GetComponentsInChildren<BonusModule>(true)) {
+        const std::string where = file + ": " + m->gameObject().PathFrom() + ": BonusModule.bonuses/";
+        for (size_t i = 0; i < m->bonuses.size(); ++i) {
+            const Bonus* b = m->bonuses[i].Get();
+            if (!b) {
+                Problem(where + std::to_string(i) + ": not a bonus template");
+                continue;
+            }
+            if (b->key.empty()) Problem(where + std::to_string(i) + ": the bonus has no key");
+            else if (!keys.insert(b->key).second)
+                Problem(where + std::to_string(i) + ": key '" + b->key + "' is also the key of an earlier bonus");
+            if (b->sprite.empty()) Problem(where + std::to_string(i) + ": bonus '" + b->key + "' has no sprite");
+        }
+    }
+    for (int i = 0; Resources::Exists("Maps/Map" + std::to_string(i)); ++i) {
+        const std::string path = "Maps/Map" + std::to_string(i);
+        auto map = Resources::LoadTemplate(path);
+        if (!map) continue;
+        for (const ExcludeBonus* e : map.Value()->GetComponentsInChildren<ExcludeBonus>(true)) {
+            if (e->gameObject().transform().parent())
+                Problem(Resources::FullPath(path, ".json") + ": " + e->gameObject().PathFrom() +
+                        ": ExcludeBonus only counts on the map's root object");
+            for (const std::string& key : e->bonuses)
+                if (!keys.count(key))
+                    Problem(Resources::FullPath(path, ".json") + ": ExcludeBonus.bonuses: no bonus '" + key +
+                            "' in the catalogue");
+        }
+    }
 }
 
 }  // namespace mn

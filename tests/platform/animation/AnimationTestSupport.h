@@ -54,7 +54,7 @@ public:
     void SoundPushButton() { Record("SoundPushButton"); }
 
 private:
-    void Record(const std::string& op, Argument a = {}) { calls.push_back({op, std::move(a), Time::time()}); }
+    void Record(const std::string& op, Argument a = {}) { calls.push_back({op, std::move(a), static_cast<float>(Time::time())}); }
 };
 
 /// A second receiver type sharing one operation name with the recorder.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
+#include "platform/input/Keyboard.h"
 #include "tests/platform/input/InputTestScene.h"
 
 namespace mn {
@@ -144,6 +145,20 @@ TEST(InputScriptPlay, MissingWidgetsAreSkippedWithAWarning) {
     EXPECT_TRUE(log.Contains("menu.json: /0: frame 0: no active widget \"Canvas/MenuHome/Nothing\"")) << log.Text();
     EXPECT_EQ(m.events, "d1 u2 c2 ") << "the rest of the file still plays";
     EXPECT_EQ(m.input.ui().pointerCount(), 0u);
+}
+
+TEST(InputScriptParse, KeysByNameAndTheirRecordingReadBack) {
+    auto script = ParseText(R"([{"frame": 0, "key": "space"}, {"frame": 1, "keyDown": "UP"}, {"frame": 2, "keyUp": "Up"},
+                                {"frame": 3, "key": "w"}])");
+    ASSERT_TRUE(script) << script.ErrorMessage();
+    std::string keys;
+    for (const ScriptEvent& e : script->events()) keys += Keyboard::KeyName(e.key) + " ";
+    EXPECT_EQ(keys, "SPACE SPACE UP UP W W ");
+    auto again = ParseText(InputScript::ToJson(script->events()).dump());
+    ASSERT_TRUE(again) << again.ErrorMessage();
+    ASSERT_EQ(again->events().size(), script->events().size());
+    for (size_t i = 0; i < script->events().size(); ++i) EXPECT_EQ(again->events()[i].key, script->events()[i].key);
+    EXPECT_FALSE(ParseText(R"([{"frame": 1, "key": "UPP"}])"));
 }
 
 TEST(InputScriptPlay, RecordingReplaysTheSamePlay) {

@@ -125,6 +125,33 @@ std::vector<float> RunWanderers(uint32_t seed) {
     return state;
 }
 
+// Days into a session the clocks still move by every frame, so waits, delayed calls and real
+// time waits still end.
+TEST_F(SchedulerTest, WaitsStillEndAfterDaysOfPlay) {
+    for (const double days : {0.0, 3.0, 400.0}) {
+        SCOPED_TRACE(days);
+        Time::SetElapsed(days * 86400);
+        const double start = Time::preciseTime();
+        r->counter = 0;
+        r->Invoke("Count", 0.5f);
+        bool woke = false, realWoke = false;
+        r->StartRoutine([](bool& flag) -> Routine {
+            co_await Wait::Seconds(0.25f);
+            flag = true;
+        }(woke));
+        r->StartRoutine([](bool& flag) -> Routine {
+            co_await Wait::RealSeconds(0.25f);
+            flag = true;
+        }(realWoke));
+        Frame(40);
+        EXPECT_NEAR(Time::preciseTime() - start, 40.0 / 60, 1e-4);
+        EXPECT_NEAR(Time::preciseUnscaledTime() - start, 40.0 / 60, 1e-4);
+        EXPECT_TRUE(woke);
+        EXPECT_TRUE(realWoke);
+        EXPECT_EQ(r->counter, 1);
+    }
+}
+
 TEST(SchedulerDeterminism, SameSeedSameState) {
     EXPECT_EQ(RunWanderers(42), RunWanderers(42));
     EXPECT_NE(RunWanderers(42), RunWanderers(43));

@@ -1,6 +1,8 @@
 // What SDL's events become for the input layer: pixels with y up, the mouse as touch 0.
 #include <gtest/gtest.h>
 
+#include "platform/input/Controller.h"
+#include "platform/input/Keyboard.h"
 #include "platform/window/SdlEvents.h"
 
 namespace mn {
@@ -109,7 +111,9 @@ TEST_F(WindowEventsTest, KeysAndQuit) {
     key.key.keysym.sym = SDLK_LEFT;
     auto left = Feed(key);
     EXPECT_EQ(left[0].type, WindowEventType::KeyUp);
-    EXPECT_EQ(left[0].character, 0) << "not a printable key";
+    EXPECT_EQ(left[0].character, Keyboard::KEY_LEFT) << "the arrows are keys of the keyboard too";
+    key.key.keysym.sym = SDLK_F5;
+    EXPECT_EQ(Feed(key)[0].character, 0) << "not a key the game reads";
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -118,6 +122,70 @@ TEST_F(WindowEventsTest, KeysAndQuit) {
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     EXPECT_EQ(Feed(close)[0].type, WindowEventType::Quit);
+}
+
+TEST_F(WindowEventsTest, ControllerButtonsAndSticksWithYUp) {
+    SDL_Event b{};
+    b.type = SDL_CONTROLLERBUTTONDOWN;
+    b.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+    auto down = Feed(b);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].type, WindowEventType::ControllerButtonDown);
+    EXPECT_EQ(ControllerButton(down[0].button), ControllerButton::LeftShoulder);
+
+    const struct {
+        SDL_GameControllerAxis axis;
+        Sint16 raw;
+        ControllerAxis want;
+        float value;
+    } axes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTY, -32768, ControllerAxis::LeftY, 1},  // pushed forward
+        {SDL_CONTROLLER_AXIS_RIGHTY, 32767, ControllerAxis::RightY, -1},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, ControllerAxis::RightX, 1},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384, ControllerAxis::RightTrigger, 0.5f},
+    };
+    for (const auto& a : axes) {
+        SDL_Event m{};
+        m.type = SDL_CONTROLLERAXISMOTION;
+        m.caxis.axis = a.axis;
+        m.caxis.value = a.raw;
+        auto out = Feed(m);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(ControllerAxis(out[0].axis), a.want);
+        EXPECT_NEAR(out[0].value, a.value, 0.001f);
+    }
+}
+
+TEST_F(WindowEventsTest, TheSystemsLifecycleAndTheWindowsFocus) {
+    const std::pair<Uint32, WindowEventType> app[] = {
+        {SDL_APP_WILLENTERBACKGROUND, WindowEventType::WillEnterBackground},
+        {SDL_APP_DIDENTERBACKGROUND, WindowEventType::DidEnterBackground},
+        {SDL_APP_WILLENTERFOREGROUND, WindowEventType::WillEnterForeground},
+        {SDL_APP_DIDENTERFOREGROUND, WindowEventType::DidEnterForeground},
+        {SDL_APP_LOWMEMORY, WindowEventType::LowMemory},
+        {SDL_APP_TERMINATING, WindowEventType::Terminating},
+    };
+    for (auto [type, want] : app) {
+        SDL_Event e{};
+        e.type = type;
+        auto out = Feed(e);
+        ASSERT_EQ(out.size(), 1u) << type;
+        EXPECT_EQ(out[0].type, want);
+    }
+    const std::pair<Uint8, WindowEventType> window[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, WindowEventType::FocusLost},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, WindowEventType::FocusGained},
+        {SDL_WINDOWEVENT_MINIMIZED, WindowEventType::Minimized},
+        {SDL_WINDOWEVENT_RESTORED, WindowEventType::Restored},
+    };
+    for (auto [event, want] : window) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        auto out = Feed(e);
+        ASSERT_EQ(out.size(), 1u) << int(event);
+        EXPECT_EQ(out[0].type, want);
+    }
 }
 
 }  // namespace
