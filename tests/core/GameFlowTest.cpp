@@ -141,7 +141,10 @@ TEST_F(GameFlowNoMapTest, NoMapThatBuildsKeepsTheHomeScreenWithANotice) {
     fs::create_directories(root / "Maps");
     for (const auto& entry : fs::directory_iterator(MARIONETTE_SOURCE_ASSETS))
         if (entry.path().filename() != "Maps") fs::create_symlink(entry.path(), root / entry.path().filename());
-    for (int i = 0; i < 10; ++i)
+    // As many broken maps as the game has maps.
+    size_t maps = 0;
+    while (fs::exists(fs::path(MARIONETTE_SOURCE_ASSETS) / "Maps" / ("Map" + std::to_string(maps) + ".json"))) ++maps;
+    for (size_t i = 0; i < maps; ++i)
         std::ofstream(root / "Maps" / ("Map" + std::to_string(i) + ".json")) << "{\"components\": [{\"type\": \"Nope\"}]}";
     Resources::SetRoot(root.string());
     LogCapture log;
@@ -156,7 +159,7 @@ TEST_F(GameFlowNoMapTest, NoMapThatBuildsKeepsTheHomeScreenWithANotice) {
     EXPECT_NE(notice->GetComponent<Text>()->text.find("No level can be played"), std::string::npos);
     EXPECT_EQ(log.Count("Map0.json: /components/0/type: unknown component type 'Nope'"), 1) << log.Text();
     ASSERT_NE(QLBehaviour::RESOURCESMANAGER.Get(), nullptr);
-    EXPECT_EQ(QLBehaviour::RESOURCESMANAGER->brokenMaps().size(), 10u);
+    EXPECT_EQ(QLBehaviour::RESOURCESMANAGER->brokenMaps().size(), maps);
     TearDown();
     Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
     fs::remove_all(root);
