@@ -69,8 +69,10 @@ TEST(OptionsTest, BadFormsAreRefusedWithTheOptionNamed) {
     for (const auto& args : bad) {
         auto r = ParseArgs(args);
         EXPECT_FALSE(r) << args[0];
-        if (!r) EXPECT_NE(r.ErrorMessage().find(args[0].substr(0, args[0].find('='))), std::string::npos)
-                    << r.ErrorMessage();
+        if (!r) {
+            EXPECT_NE(r.ErrorMessage().find(args[0].substr(0, args[0].find('='))), std::string::npos)
+                << r.ErrorMessage();
+        }
     }
     EXPECT_TRUE(ParseArgs({"-h"})->help);
     EXPECT_TRUE(ParseArgs({"--verbose"})->verbose);

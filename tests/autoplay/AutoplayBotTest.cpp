@@ -95,7 +95,7 @@ TEST(AutoplayReport, LinesReadAsPrinted) {
         {{1, "Map0", true, false, 10.449f, 3, 3, {}}, "level 1 (Map0): won in 10.4 s, 3 enemies"},
         {{7, "Map2", false, true, 60.0f, 2, 9, {}}, "level 7 (Map2): lost in 60.0 s, 2 enemies"},
         {{12, "Map5", false, false, 0.06f, 0, 4, {}}, "level 12 (Map5): lost in 0.1 s, 0 enemies"},
-        {{4, "Map3", true, false, 21.3f, 5, 5, {"Meteor", "Bear"}},
+        {{4, "Map3", true, false, 21.3f, 5, 5, {"Meteor", "Bear"}, {}},
          "level 4 (Map3): won in 21.3 s, 5 enemies, bonuses: Meteor,Bear"},
     };
     for (const Case& c : cases) {

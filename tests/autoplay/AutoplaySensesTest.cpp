@@ -239,7 +239,9 @@ TEST_F(AutoplaySenses, NearestDropSkipsNothingThatMatters) {
         Vector3 a, b;
         const bool fa = bot_senses::NearestDrop(map, from, clearance, a), fb = everyStep(from, clearance, b);
         ASSERT_EQ(fa, fb) << from.x << "," << from.z;
-        if (fa) EXPECT_EQ(a, b) << from.x << "," << from.z;
+        if (fa) {
+            EXPECT_EQ(a, b) << from.x << "," << from.z;
+        }
     }
 }
 

@@ -99,7 +99,9 @@ TEST_P(MapsEachTest, HidesTheControlsItsGamepadLacksAndSetsItsOwnControls) {
     const bool hide[4] = {m.hideAction1, m.hideAction2, m.hideAction3, m.hideAction4};
     const Ref<GameObject>* actions[4] = {&rig->Action1, &rig->Action2, &rig->Action3, &rig->Action4};
     for (int k = 0; k < 4; ++k)
-        if (!actions[k]->Alive()) EXPECT_TRUE(hide[k]) << "Action" << k + 1 << " is not on gamepad " << rig->level;
+        if (!actions[k]->Alive()) {
+            EXPECT_TRUE(hide[k]) << "Action" << k + 1 << " is not on gamepad " << rig->level;
+        }
     EXPECT_FALSE(m.hideArrows) << "every level walks its enemies";
     // A level without any flag leaves the previous level's controls as they were, so every
     // level sets at least one flag and thereby shows exactly its own set.
@@ -108,7 +110,9 @@ TEST_P(MapsEachTest, HidesTheControlsItsGamepadLacksAndSetsItsOwnControls) {
         ASSERT_LT(m.activeCharacterCTA, static_cast<int>(rig->CTAs.size()));
         EXPECT_TRUE(rig->CTAs[m.activeCharacterCTA]->activeSelf()) << "the hint shows before play";
     }
-    if (n < 4) EXPECT_GE(m.activeCharacterCTA, 0) << "the first levels show a hint";
+    if (n < 4) {
+        EXPECT_GE(m.activeCharacterCTA, 0) << "the first levels show a hint";
+    }
 
     Play();
     for (int k = 0; k < 4; ++k) {
