@@ -66,10 +66,13 @@ protected:
         // A new kinematic body reads, during its first fixed step, as moving by its collider's
         // centre offset (50 m/s up here); held in navigation mode until a later step has
         // settled it, the enemy does not carry that speed into physics mode.
+        // It may die in those frames (placed in a blast or against a spike ball): read it
+        // through a handle, and return null then.
+        Ref<Enemy> held(enemy);
         enemy->sitting = true;
         Frame(3);
-        enemy->sitting = false;
-        return enemy;
+        if (Enemy* alive = held.Get()) alive->sitting = false;
+        return held.Get();
     }
 
     /// Makes `enemy` a member of step `step`, as the level does when it is built.
