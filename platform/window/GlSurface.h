@@ -24,4 +24,10 @@ public:
     Result<void> SaveScreenshot(const std::string& path);
 };
 
+/// In builds with the address sanitizer, keeps the OpenGL driver's modules loaded once a
+/// context goes away, so that what the driver leaks at exit is reported under its own name
+/// (and left out by the leak suppressions) instead of under an unloaded, unnamed module.
+/// Does nothing in other builds. Call before a context is destroyed.
+void KeepGlDriverLoadedForLeakReports();
+
 }  // namespace mn

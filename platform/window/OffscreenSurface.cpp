@@ -84,6 +84,7 @@ void OffscreenSurface::MakeCurrent() {
 }
 
 OffscreenSurface::~OffscreenSurface() {
+    KeepGlDriverLoadedForLeakReports();
     if (_context) {
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context);
         const GLuint buffers[] = {_color, _depth};

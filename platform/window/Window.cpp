@@ -81,6 +81,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
 Window::~Window() {
     for (SDL_GameController* c : _sdl->open) SDL_GameControllerClose(c);
     if (_sdl->controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    KeepGlDriverLoadedForLeakReports();
     if (_sdl->context) SDL_GL_DeleteContext(_sdl->context);
     if (_sdl->window) {
         SDL_DestroyWindow(_sdl->window);
