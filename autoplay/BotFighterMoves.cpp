@@ -203,6 +203,25 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
     WalkTo(self, stand, 0.1f);
 }
 
+bool BotFighter::SlashAmong(Enemy& self, const std::vector<Enemy*>& group, float now) {
+    if (now < _nextSlash || bot_senses::Swinging(self) || !_pad.Has(BotGamepad::Action::Slash)) return false;
+    const std::vector<Vector3> sweep = SweepOf(self);
+    if (sweep.empty()) return false;
+    const Vector3 c = Flat(self.transform().position());
+    for (Enemy* e : group) {
+        // Standing still with us: the offset now is the offset as the edge sweeps.
+        if (!WillCut(Flat(e->transform().position()) - c, Vector3::Zero(), sweep)) continue;
+        _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        if (!_pad.Press(_fingers, BotGamepad::Action::Slash)) return false;
+        Note("slash among the linked, at " + e->gameObject().name);
+        _slashAt = now;
+        _slashed = e;
+        _nextSlash = now + SLASH_COOLDOWN;
+        return true;
+    }
+    return false;
+}
+
 bool BotFighter::WillCut(Vector3 offset, Vector3 victimVelocity, const std::vector<Vector3>& sweep) {
     // `offset` is the victim from the body's middle as the edge comes out; the body stands
     // still from then on while the edge sweeps, one sample each 0.05 s.

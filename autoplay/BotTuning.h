@@ -60,6 +60,11 @@ constexpr float STRIKE_SOON = 1.5f;
 constexpr float BLAST_REACH = 1.8f;
 /// A hold lost sooner than this (seconds) is lost at once.
 constexpr float QUICK_LOSS = 0.5f;
+/// A locked laser must pass this deep inside an enemy's body (metres) for the bot to count on
+/// the lock keeping it.
+constexpr float LOCK_MARGIN = 0.05f;
+/// Seconds an enemy too far for the lock is walked nearer, at most.
+constexpr float REEL_TIME = 8.0f;
 /// Seconds an enemy the laser could not reach is left alone.
 constexpr float GIVE_UP_TIME = 1.0f;
 /// Seconds an enemy lost at once is left to walk into the open.

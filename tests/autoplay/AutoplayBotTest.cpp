@@ -141,6 +141,35 @@ TEST_F(AutoplayAim, DragOntoAnEnemyTakesItAndLocksTheView) {
     EXPECT_TRUE(player()->lookAtConstraint()->IsEnabled());
 }
 
+// The laser sits below the view's pivot, tilted a little up: locked on a far enemy's look point
+// it passes over its head. The bot's foresight of that agrees with the game, near, at the
+// edge of the lock's reach and past it.
+TEST_F(AutoplayAim, TheLockKeepsTheEnemiesForeseenAndLosesTheOthers) {
+    ASSERT_TRUE(PlayFirstStep());
+    BotFingers fingers(input());
+    Enemy* enemy = FirstEnemy();
+    ASSERT_NE(enemy, nullptr);
+    const Vector3 eye = player()->character()->transform().position();
+    const Vector3 ahead = bot_senses::Flat(enemy->transform().position() - eye).Normalized();
+    int kept = 0, lost = 0;
+    // About 34 m on, it passes just over the head; 37 m is past the laser's range.
+    for (float d : {6.0f, 12.0f, 20.0f, 26.0f, 31.0f, 33.0f, 34.5f, 35.5f, 37.0f}) {
+        SCOPED_TRACE(d);
+        if (player()->Target()) player()->LoseTarget();
+        Frame();
+        enemy->transform().SetPosition(Vector3(eye.x, enemy->transform().position().y, eye.z) + ahead * d);
+        DragOnto(fingers, bot_senses::AimPointOf(*enemy));
+        // Taken by the drag; once the drag ends the view locks on it.
+        const bool foreseen = BotFighter::LockDepth(*player(), *enemy) > 0;
+        Frame();
+        Frame();
+        EXPECT_EQ(player()->Target() == enemy, foreseen);
+        (foreseen ? kept : lost)++;
+    }
+    EXPECT_GE(kept, 5);
+    EXPECT_GE(lost, 2);
+}
+
 // ---- the gamepad --------------------------------------------------------------------------------
 
 using AutoplayGamepad = AutoplayFixture;
