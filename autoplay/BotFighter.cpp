@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autoplay/BotAim.h"
+#include "autoplay/BotBonuses.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
 #include "autoplay/BotMechanisms.h"
@@ -48,6 +49,7 @@ void BotFighter::Stop() {
     _holding.Reset();
     _interactedAt = -100;
     _reeling.Reset();
+    _mutatedAt = -100;
 }
 
 // ---- taking an enemy over ---------------------------------------------------------------------
@@ -118,6 +120,7 @@ Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemi
     // nearest first (the first to strike), and one the laser can reach past the others.
     Enemy* best = nullptr;
     float bestScore = 1e9f;
+    const bool spikes = BotBonuses::SpikeBallOn();
     for (Enemy* e : enemies) {
         if (given(e)) continue;
         const float d = Vector3::Distance(e->transform().position(), at);
@@ -125,8 +128,10 @@ Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemi
         float score = d;
         // Lost as soon as the view locks on it: it must be walked nearer first.
         if (!LockHolds(player, *e)) score += 50;
-        // Unarmed, it can only go over an edge: fine when one is near.
-        if (enemies.size() > 1 && !bot_senses::IsArmed(*e) && (!level || DropDistance(*e, *level) >= DROP_NEAR))
+        // Unarmed, it can only go over an edge: fine when one is near (or when the spike ball
+        // makes a weapon of anyone).
+        if (enemies.size() > 1 && !spikes && !bot_senses::IsArmed(*e) &&
+            (!level || DropDistance(*e, *level) >= DROP_NEAR))
             score += 100;
         if (bot_senses::Blocker(laser, bot_senses::AimPointOf(*e), enemies, e)) score += 1000;
         if (score < bestScore) {
@@ -311,12 +316,13 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         }
     }
     const Vector3 rig = player.character()->transform().position();
-    if (others.size() >= 2 && CarryExplosive(self, others, map.gameObject(), rig)) return;
     // Enemies the laser link drives along with ours mirror every command: walking towards one
     // never closes the gap. A slash among them cuts them, or they go over an edge with ours.
     std::vector<Enemy*> free;
     for (Enemy* e : others)
         if (e->state() != Enemy::State::Controlled) free.push_back(e);
+    if (PlaySpikeBall(player, self, free, rig, now)) return;
+    if (others.size() >= 2 && CarryExplosive(self, others, map.gameObject(), rig)) return;
     if (free.empty() && bot_senses::IsArmed(self)) {
         if (!SlashAmong(self, others, now)) Sacrifice(self, map);
         return;

@@ -98,6 +98,9 @@ private:
     /// them and sets it down where it takes two, or one about to strike the view at `rig`.
     /// False when there is none to use.
     bool CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, GameObject& level, Vector3 rig);
+    /// With the spike ball on: turns the held enemy into a ball (the extra action), then rolls
+    /// it into the most pressing of `victims`, whom its spikes kill. False when it cannot.
+    bool PlaySpikeBall(Player& player, Enemy& self, const std::vector<Enemy*>& victims, Vector3 rig, float now);
     /// Cuts `victim` down with the controlled enemy's weapon; `rig` is where the view is.
     void Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now);
     /// Slashes when one of `group` (enemies driven along with ours, standing still with it) is
@@ -159,6 +162,8 @@ private:
     /// Game time of the slash under way, or < 0.
     float _slashAt = -1;
     Ref<Enemy> _slashed;
+    /// Game time of the last press of the extra action to make a spike ball.
+    float _mutatedAt = -100;
     /// The enemy walked nearer with the finger kept on it, and since when.
     Ref<Enemy> _reeling;
     float _reelSince = 0;
