@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "bonuses/BonusModule.h"
+#include "bonuses/SpikeBall.h"
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -58,6 +60,39 @@ TEST_F(AutoplayPlay, WinsEveryLevelInARowUsingEveryMechanism) {
     for (const std::string& m : used)
         EXPECT_NE(std::find(AllMechanisms().begin(), AllMechanisms().end(), m), AllMechanisms().end())
             << m << " is missing from the list of mechanisms";
+}
+
+// With the laser link on for good the bot wins the first ten levels (the far end of Map3 is
+// past the lock's reach: it walks its enemies nearer first); with the spike ball on for good it
+// wins them too, turning enemies into balls in every level but the first lesson.
+TEST_F(AutoplayPlay, WinsTenLevelsWithTheLaserLinkOrTheSpikeBallOnForGood) {
+    constexpr int LEVELS = 10;
+    for (const char* key : {"LaserLink", "SpikeBall"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        Start();
+        BonusModule::UnlockBonus(key, BonusModule::FULLY_UNLOCK);
+        AutoplayBot& bot = scene->Service<AutoplayBot>();
+        AutoplaySettings settings;
+        settings.levels = LEVELS;
+        settings.takeBonuses = false;
+        bot.Start(settings);
+        const auto* spikes = dynamic_cast<const SpikeBall*>(BonusModule::Find("SpikeBall"));
+        ASSERT_NE(spikes, nullptr);
+        std::set<int> levelsWithBalls;
+        for (int f = 0; f < LEVELS * 90 * 60 && !bot.finished(); ++f) {
+            Frame();
+            if (spikes->ball()) levelsWithBalls.insert(data().GetLevel());
+        }
+        ASSERT_TRUE(bot.finished());
+        for (const LevelResult& r : bot.results()) {
+            SCOPED_TRACE(AutoplayBot::Describe(r));
+            EXPECT_TRUE(r.won);
+            EXPECT_NE(std::find(r.bonuses.begin(), r.bonuses.end(), key), r.bonuses.end());
+        }
+        if (std::string(key) == "SpikeBall") EXPECT_GE(levelsWithBalls.size(), size_t(LEVELS - 1));
+    }
 }
 
 // A level not won in the time allowed is given up (back home, without advertisements) and
