@@ -290,6 +290,30 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     Fight(player, map, *self, others, now);
 }
 
+bool BotFighter::TakeOverStriker(Player& player, const Enemy& self, const std::vector<Enemy*>& others) {
+    const Character* rig = player.character();
+    const LineRenderer* line = player.aimLine();
+    if (!rig || !line || self.sitting) return false;
+    const Vector3 r = rig->transform().position();
+    Enemy* striker = nullptr;
+    // One just delivered onto the edge of the armed enemy now held is left to its blade.
+    const Enemy* delivered = _now - _handedAt < HAND_OVER_RETRY ? _delivered.Get() : nullptr;
+    for (Enemy* e : others)
+        if (e->state() != Enemy::State::Controlled && e != delivered &&
+            (!striker || TimeToStrike(*e, r) < TimeToStrike(*striker, r)))
+            striker = e;
+    // Held, an enemy cannot strike: one about to is taken over, whatever ours was doing, if the
+    // laser gets to it past the others.
+    if (!striker || TimeToStrike(*striker, r) >= STRIKE_NOW) return false;
+    std::vector<Enemy*> everyone = others;
+    everyone.push_back(const_cast<Enemy*>(&self));
+    const Vector3 from = line->transform().position(), to = bot_senses::AimPointOf(*striker);
+    if (Vector3::Distance(from, to) > player.range() || bot_senses::Blocker(from, to, everyone, striker)) return false;
+    Note(striker->gameObject().name + " is about to strike: take it over");
+    StartAim(player, *striker);
+    return true;
+}
+
 void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now) {
     if (_slashAt >= 0 && now < _slashAt + SLASH_HOLD) {
         if (now >= _slashAt + SLASH_LEAD) _pad.Walk(_fingers, BotGamepad::Arrow::None);
@@ -297,6 +321,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
     }
     if (_slashAt >= 0) Note(_slashed.Alive() && !_slashed->gameObject().IsDestroyRequested() ? "missed" : "cut");
     _slashAt = -1;
+    if (TakeOverStriker(player, self, others)) return;
     // A jump rises while no arrow is held: a move keeps the body at the height it has.
     if (now < _risingUntil) return;
     if (UnstickIfNeeded(self, now)) return;
@@ -394,6 +419,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
             if (Distance2D(c, spot) < 0.2f && !bot_senses::Blocker(from, to, others, armed)) {
                 Note("delivered to " + armed->gameObject().name + ": hand over");
                 _handedAt = now;
+                _delivered = &self;
                 StartAim(player, *armed);
                 return;
             }

@@ -93,6 +93,9 @@ private:
     bool OpenKillZone(const bot_senses::GroundMap& grounds, Vector3 from, Vector3& zone, float& distance) const;
     /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
     float DropDistance(const Enemy& enemy, GameObject& level) const;
+    /// Takes over the free enemy about to strike the view, when there is one the laser can get
+    /// to; true when it started to.
+    bool TakeOverStriker(Player& player, const Enemy& self, const std::vector<Enemy*>& others);
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
     /// With two or more others left: fetches an explosive crate lying near, carries it into
     /// them and sets it down where it takes two, or one about to strike the view at `rig`.
@@ -167,8 +170,10 @@ private:
     /// The enemy walked nearer with the finger kept on it, and since when.
     Ref<Enemy> _reeling;
     float _reelSince = 0;
-    /// Game time of the last hand-over to an armed enemy.
+    /// Game time of the last hand-over to an armed enemy, and the enemy walked onto its edge
+    /// before it.
     float _handedAt = -100;
+    Ref<Enemy> _delivered;
 };
 
 }  // namespace mn

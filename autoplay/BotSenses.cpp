@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Map.h"
 #include "core/Step.h"
@@ -123,6 +124,12 @@ Vector3 VelocityOf(const Enemy& enemy) {
 Vector3 AimPointOf(const Enemy& enemy) {
     if (const Transform* look = enemy.lookPoint.Get()) return look->position();
     return enemy.transform().position() + Vector3(0, 1.2f, 0);
+}
+
+std::string Describe(Vector3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f", p.x, p.y, p.z);
+    return text;
 }
 
 float RayDepthInBody(const Enemy& enemy, Vector3 start, Vector3 direction, float& along) {

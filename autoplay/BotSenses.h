@@ -146,6 +146,9 @@ bool KillZoneByPlace(const Kill& kill);
 bool KillZoneAt(const Kill& kill, const Collider* collider, float feet, Vector3& at);
 }  // namespace detail
 
+/// "x, y, z" to a tenth of a metre, for the bot's log.
+std::string Describe(Vector3 p);
+
 /// Horizontal part of a vector.
 inline Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
 

@@ -56,6 +56,9 @@ constexpr float PICK_UP_REACH = 1.0f;
 constexpr float INTERACT_SETTLE = 0.3f;
 /// An enemy that strikes within this many seconds is stopped at any cost.
 constexpr float STRIKE_SOON = 1.5f;
+/// An enemy walking on its own that strikes within this many seconds is taken over at once:
+/// its blow lands half a second into the swing, however it is held by then.
+constexpr float STRIKE_NOW = 0.4f;
 /// Enemies this near a crate set down (metres) are in its blast.
 constexpr float BLAST_REACH = 1.8f;
 /// A hold lost sooner than this (seconds) is lost at once.
