@@ -27,8 +27,10 @@ void MeteorBehaviour::OnFirstFrame() {
 }
 
 void MeteorBehaviour::OnTriggerEnter(Collider& other) {
-    // Contacts gathered in the same step as the one that set it off come after the burst.
-    if (_exploded) return;
+    // Contacts gathered in the same step as the one that set it off come after the burst; and
+    // one still falling when its level goes (a level won, the next one built where it falls)
+    // goes with it, harming nothing.
+    if (_exploded || gameObject().IsDestroyRequested()) return;
     GameObject& o = other.gameObject();
     if (o.GetComponent<MeteorBehaviour>()) return;
     if (Enemy* e = o.GetComponent<Enemy>()) e->Die(true, BLAST_FORCE, transform().position());

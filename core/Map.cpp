@@ -105,6 +105,9 @@ void Step::Activation() {
 }
 
 void Step::CheckEndStep() {
+    // Enemies gone while the level was not being played (behind the home screen) left the
+    // list without being taken off it.
+    std::erase_if(enemies, [](const Ref<Enemy>& e) { return !e.Alive(); });
     if (enemies.empty() && IsCurrent()) EndStep();
 }
 

@@ -112,6 +112,24 @@ TEST_F(SkyStrikes, FiveMeteorsFallOnTheTarget) {
     EXPECT_EQ(scene->FindComponents<MeteorBehaviour>(false).size(), 5u) << "one volley per two seconds";
 }
 
+// A meteor still falling when its level goes (the level won, the next one built in its place)
+// goes with it: it kills nothing of the new level in the frame before it is gone.
+TEST_F(SkyStrikes, AMeteorGoingWithItsLevelHarmsNothing) {
+    PlayWith({"Meteor"});
+    Seconds(2);
+    Take(Foe("Target", BEHIND));
+    player()->ActionExtra();
+    Frame();
+    const auto meteors = scene->FindComponents<MeteorBehaviour>(false);
+    ASSERT_FALSE(meteors.empty());
+    const Vector3 at = meteors.front()->transform().position();
+    for (MeteorBehaviour* m : meteors) scene->Destroy(&m->gameObject());
+    // Right where the first one is, as the next level's enemy would stand.
+    Ref<Enemy> newcomer(Foe("Newcomer", at - Vector3(0, 1, 0)));
+    Frame();
+    EXPECT_TRUE(newcomer.Alive());
+}
+
 TEST_F(SkyStrikes, ABlackHoleArmsGrowsSwallowsAndCloses) {
     PlayWith({"BlackHole"});
     Enemy* target = Foe("Target", BEHIND);

@@ -67,6 +67,22 @@ TEST_F(GameFlowTest, PlayRunsTheStepsThenWinsAndAdvancesTheStoredLevel) {
     EXPECT_EQ(states, (std::vector<Game::States>{Game::States::Playing, Game::States::Win}));
 }
 
+// Every enemy of a later step gone before play (struck down behind the home screen): that step
+// ends as soon as the view lands on it, instead of waiting for enemies that are no more.
+TEST_F(GameFlowTest, AStepWhoseEnemiesWentBeforePlayEndsWhenReached) {
+    Start();
+    ASSERT_GE(map()->steps.size(), 2u);
+    for (const auto& e : map()->steps[1]->enemies)
+        if (e.Alive()) scene->Destroy(&e->gameObject());
+    Frame();
+    Click("Main/Canvas/MenuHome/Play");
+    Seconds(2.1f);
+    ASSERT_EQ(map()->actualStep, 0);
+    ClearStep();
+    Seconds(4);
+    EXPECT_GE(map()->actualStep, 2) << "step 1 ended on arrival";
+}
+
 TEST_F(GameFlowTest, WinListenersStillReadTheLevelJustWon) {
     Start();
     int levelSeenOnState = 0, levelSeenBeforeWin = 0;
