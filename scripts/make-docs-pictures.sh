@@ -12,6 +12,7 @@ if [ ! -x "$game" ]; then
     echo "make-docs-pictures: no game at $game; build it first (cmake --build --preset release)" >&2
     exit 1
 fi
+inputs=$root/scripts/docs-pictures
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
@@ -40,6 +41,44 @@ shot settings --frames 30 --ads none --input "$work/settings.json"
 shot level-5 --autoplay --level 5 --frames 600 --ads none
 shot level-7 --autoplay --level 7 --frames 300 --ads none
 shot level-9 --autoplay --level 9 --frames 450 --ads none
+
+# The mechanisms of the later levels (docs/levels/, listed in docs/levels.md), played from input
+# files of timed touches in scripts/docs-pictures/ (one per picture, named after it), so they do
+# not depend on how the bot plays. The development key X in some of them clears a step to reach
+# the one shown. Pictures at 768x1024 (4:3) are of mechanisms too wide for a phone's view.
+# level NAME LEVEL FRAMES ARGS...: docs/levels/NAME.png, level LEVEL with the third gamepad.
+level() {
+    name=$1 number=$2 frames=$3
+    shift 3
+    shot "levels/$name" --level "$number" --gamepad 3 --frames "$frames" --input "$inputs/$name.json" "$@"
+}
+level level-11-crate-on-button-opens-door 11 450 --ads none --dev-keys --size 768x1024
+level level-12-two-way-lever-opens-trapdoors 12 615 --ads none --dev-keys
+level level-13-power-gamepad-1-meteors-on-a-crowd 13 580 --ads simulated
+level level-14-crusher-on-a-button 14 355 --ads none --size 768x1024
+level level-14-enemy-seated-in-turret 14 822 --ads none --dev-keys
+level level-15-power-gamepad-2-attraction 15 550 --ads simulated
+level level-17-power-gamepad-3-pulse-on-a-crowd 17 510 --ads simulated
+level level-18-button-slides-floor-away 18 145 --ads none
+level level-19-power-gamepad-4-ally-among-the-crowd 19 510 --ads simulated
+
+# --watch with a broken map file: the error, with its file and JSON path, over the last good
+# level. The game runs on a copy of the resources; once it has started, the copy of the first
+# map is broken, and the frame after the run shows the error.
+cp -r "$root/assets" "$work/assets"
+rm -rf "$work/data"
+"$game" --headless --watch --frames 40000 --ads none --assets "$work/assets" --data-dir "$work/data" \
+    --log "$work/watch.txt" --screenshot "$root/docs/levels/watch-error.png" > "$work/out.txt" 2>&1 &
+watching=$!
+for _ in $(seq 50); do [ -s "$work/watch.txt" ] && break; sleep 0.1; done
+python3 -c 'import json, sys
+p = sys.argv[1]; m = json.load(open(p))
+m["children"][1]["children"][0]["components"][0]["jumpPower"] = "high"
+json.dump(m, open(p, "w"), indent=1)' "$work/assets/Maps/Map0.json"
+wait "$watching" || { cat "$work/out.txt" >&2; exit 1; }
+grep -q "watch: .*Map0.json: /children/1/children/0/components/0/jumpPower" "$work/watch.txt" ||
+    { echo "make-docs-pictures: the game ended before it saw the broken map; docs/levels/watch-error.png is wrong" >&2; exit 1; }
+echo "docs/levels/watch-error.png"
 
 # The renderer's own sample scene, drawn by its test.
 MARIONETTE_UPDATE_DOCS=1 "$build/tests/platform/render/test_render_gl" --gtest_filter='*SamplePictureOfAnArena' > "$work/out.txt" ||
