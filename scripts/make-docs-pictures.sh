@@ -31,12 +31,32 @@ script() { printf '%s\n' "$2" > "$work/$1.json"; }
 script play '[{"frame": 5, "click": "Canvas/MenuHome/Play"}]'
 script pause '[{"frame": 5, "click": "Canvas/MenuHome/Play"}, {"frame": 150, "click": "Canvas/MenuGame/Pause"}]'
 script settings '[{"frame": 5, "click": "Canvas/MenuHome/Settings"}]'
+script walk '[{"frame": 5, "click": "Canvas/MenuHome/Play"}, {"frame": 100, "keyDown": "W"}, {"frame": 130, "keyUp": "W"}]'
+# A bonus's extra action, pressed while the enemy in the middle of the crowd is held.
+script extra '[{"frame": 5, "click": "Canvas/MenuHome/Play"}, {"frame": 200, "click": "Player/Gamepad1/ExtraButton"}]'
+# The meteors on the right-hand enemy of the second level.
+script meteor '[{"frame": 5, "click": "Canvas/MenuHome/Play"},
+ {"frame": 100, "drag": {"from": [300, 700], "to": [336, 700], "frames": 3}},
+ {"frame": 106, "drag": {"from": [300, 700], "to": [301, 700], "frames": 1}},
+ {"frame": 150, "click": "Player/Gamepad1/ExtraButton"}]'
 
 shot home --frames 30 --ads none
 # The first level in play: the enemy under the laser glows, every body casts its shadow.
 shot play --frames 200 --ads none --input "$work/play.json"
 shot pause --frames 170 --ads none --input "$work/pause.json"
 shot settings --frames 30 --ads none --input "$work/settings.json"
+# Walked with W: the buttons show their keys.
+shot keyboard-hints --gles --frames 150 --ads none --input "$work/walk.json"
+# Other screens and OpenGL ES.
+shot phone-1080x2340-notch --size 1080x2340 --safe-area 90,0,0,0 --frames 150 --ads none --input "$work/play.json"
+shot tablet-1536x2048 --size 1536x2048 --frames 150 --ads none --input "$work/play.json"
+shot play-gles --gles --frames 150 --ads none --input "$work/play.json"
+# Bonuses: the offer on the second level's home screen, then each in play.
+shot bonus-offer --level 2 --frames 90 --ads none
+shot bonus-laser-link --bonus LaserLink --level 13 --frames 140 --ads none --input "$work/play.json"
+shot bonus-black-hole --bonus BlackHole --level 13 --frames 290 --ads none --input "$work/extra.json"
+shot bonus-spike-ball --bonus SpikeBall --level 13 --frames 215 --ads none --input "$work/extra.json"
+shot bonus-meteor --bonus Meteor --level 2 --frames 215 --ads none --input "$work/meteor.json"
 # Levels played by the bot, caught at a moment of the fight.
 shot level-5 --autoplay --level 5 --frames 600 --ads none
 shot level-7 --autoplay --level 7 --frames 300 --ads none
