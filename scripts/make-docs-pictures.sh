@@ -57,10 +57,12 @@ shot bonus-laser-link --bonus LaserLink --level 13 --frames 140 --ads none --inp
 shot bonus-black-hole --bonus BlackHole --level 13 --frames 290 --ads none --input "$work/extra.json"
 shot bonus-spike-ball --bonus SpikeBall --level 13 --frames 215 --ads none --input "$work/extra.json"
 shot bonus-meteor --bonus Meteor --level 2 --frames 215 --ads none --input "$work/meteor.json"
-# Levels played by the bot, caught at a moment of the fight.
-shot level-5 --autoplay --level 5 --frames 600 --ads none
-shot level-7 --autoplay --level 7 --frames 300 --ads none
-shot level-9 --autoplay --level 9 --frames 450 --ads none
+# Moments of the first levels, from input files in scripts/docs-pictures/, with the
+# gamepad a player has there: an enemy walked into the water, the closet a button opened, an
+# explosive crate set down among the enemies.
+shot level-5 --level 5 --gamepad 2 --frames 200 --ads none --input "$inputs/level-5.json"
+shot level-7 --level 7 --gamepad 2 --frames 250 --ads none --input "$inputs/level-7.json"
+shot level-9 --level 9 --gamepad 3 --frames 200 --ads none --input "$inputs/level-9.json"
 
 # The mechanisms of the later levels (docs/levels/, listed in docs/levels.md), played from input
 # files of timed touches in scripts/docs-pictures/ (one per picture, named after it), so they do
@@ -87,8 +89,9 @@ level level-19-power-gamepad-4-ally-among-the-crowd 19 510 --ads simulated
 # map is broken, and the frame after the run shows the error.
 cp -r "$root/assets" "$work/assets"
 rm -rf "$work/data"
-"$game" --headless --watch --frames 40000 --ads none --assets "$work/assets" --data-dir "$work/data" \
-    --log "$work/watch.txt" --screenshot "$root/docs/levels/watch-error.png" > "$work/out.txt" 2>&1 &
+# Run from the work folder, so the picture names the file as assets/Maps/Map0.json.
+(cd "$work" && exec "$game" --headless --watch --frames 40000 --ads none --assets assets --data-dir data \
+    --log watch.txt --screenshot "$root/docs/levels/watch-error.png") > "$work/out.txt" 2>&1 &
 watching=$!
 for _ in $(seq 50); do [ -s "$work/watch.txt" ] && break; sleep 0.1; done
 python3 -c 'import json, sys
