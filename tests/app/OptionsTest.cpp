@@ -84,7 +84,7 @@ TEST(OptionsTest, BadFormsAreRefusedWithTheOptionNamed) {
 TEST(OptionsTest, TheHelpListsEveryOptionAndTheDataFolderVariable) {
     const std::string help = Options::Usage();
     for (const char* word : {"-h,", "--help", "--verbose", "--log", "MARIONETTE_DATA_DIR", "--frames=5", "--size",
-                             "--data-dir", "--headless", "--screenshot", "--level", "--levels", "--autoplay"})
+                             "--data-dir", "--headless", "--screenshot", "--level", "--levels", "--gamepad", "--autoplay"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
