@@ -86,18 +86,17 @@ level level-19-power-gamepad-4-ally-among-the-crowd 19 510 --ads simulated
 
 # --watch with a broken map file: the error, with its file and JSON path, over the last good
 # level. The game runs on a copy of the resources; once it has started, the copy of the first
-# map is broken, and the frame after the run shows the error.
+# map is broken, and the last frame of the run shows the error.
 cp -r "$root/assets" "$work/assets"
 rm -rf "$work/data"
 # Run from the work folder, so the picture names the file as assets/Maps/Map0.json.
-(cd "$work" && exec "$game" --headless --watch --frames 40000 --ads none --assets assets --data-dir data \
+(cd "$work" && exec "$game" --headless --watch --frames 400000 --ads none --assets assets --data-dir data \
     --log watch.txt --screenshot "$root/docs/levels/watch-error.png") > "$work/out.txt" 2>&1 &
 watching=$!
 for _ in $(seq 50); do [ -s "$work/watch.txt" ] && break; sleep 0.1; done
-python3 -c 'import json, sys
-p = sys.argv[1]; m = json.load(open(p))
-m["children"][1]["children"][0]["components"][0]["jumpPower"] = "high"
-json.dump(m, open(p, "w"), indent=1)' "$work/assets/Maps/Map0.json"
+sleep 0.5  # the watcher has noted the files as they were
+# The first step's jump power becomes a word.
+sed '0,/"jumpPower": [0-9.]*/s//"jumpPower": "high"/' "$root/assets/Maps/Map0.json" > "$work/assets/Maps/Map0.json"
 wait "$watching" || { cat "$work/out.txt" >&2; exit 1; }
 grep -q "watch: .*Map0.json: /children/1/children/0/components/0/jumpPower" "$work/watch.txt" ||
     { echo "make-docs-pictures: the game ended before it saw the broken map; docs/levels/watch-error.png is wrong" >&2; exit 1; }
