@@ -402,6 +402,11 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         // Straight to it when the laser can reach it, unless the last hand-over was just lost
         // to an enemy walking into the laser.
         if (!bot_senses::Blocker(from, to, everyone, armed) && now - _handedAt > HAND_OVER_RETRY) {
+            // Let go this near the view, ours would strike it at once: away from it first.
+            if (Distance2D(c, rig) < self.range + KEEP_AWAY) {
+                WalkTo(self, c + Flat(c - rig).Normalized() * KEEP_AWAY, 0.3f);
+                return;
+            }
             Note("hand control to armed " + armed->gameObject().name);
             _handedAt = now;
             StartAim(player, *armed);
