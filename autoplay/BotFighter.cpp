@@ -325,7 +325,14 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
     // A jump rises while no arrow is held: a move keeps the body at the height it has.
     if (now < _risingUntil) return;
     if (UnstickIfNeeded(self, now)) return;
-    if (mechanisms && mechanisms->Act(*this, player, map, self, others, now)) return;
+    // Enemies the laser link drives along with ours mirror every command: walking towards one
+    // never closes the gap. A slash among them cuts them, or they go over an edge with ours.
+    std::vector<Enemy*> free;
+    for (Enemy* e : others)
+        if (e->state() != Enemy::State::Controlled) free.push_back(e);
+    // A ball of spikes (made by a sky strike's press too) rolls into them before any device.
+    const bool rolling = !self.sitting && !free.empty() && BotBonuses::IsSpikeBall(self);
+    if (!rolling && mechanisms && mechanisms->Act(*this, player, map, self, others, now)) return;
     if (others.empty()) {
         Sacrifice(self, map);
         return;
@@ -341,11 +348,6 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         }
     }
     const Vector3 rig = player.character()->transform().position();
-    // Enemies the laser link drives along with ours mirror every command: walking towards one
-    // never closes the gap. A slash among them cuts them, or they go over an edge with ours.
-    std::vector<Enemy*> free;
-    for (Enemy* e : others)
-        if (e->state() != Enemy::State::Controlled) free.push_back(e);
     if (PlaySpikeBall(player, self, free, rig, now)) return;
     if (others.size() >= 2 && CarryExplosive(self, others, map.gameObject(), rig)) return;
     if (free.empty() && bot_senses::IsArmed(self)) {
