@@ -37,6 +37,28 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int childIndex = -1;
 };
 
+/// Whether the broadphase's walk along the ray from..to reaches this proxy's leaf: the same
+/// ray set-up as the world's ray cast (unit direction, its inverse with a huge value for a
+/// zero component, the length) and the tree's own test of a node. The leaf's ancestors
+/// contain it, so a ray that meets the leaf meets them.
+bool ReachesLeaf(const btVector3& from, const btVector3& to, const btDbvtProxy& proxy) {
+    if (!proxy.leaf) return false;
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+        signs[i] = inverse[i] < 0.0;
+    }
+    const btScalar lambdaMax = dir.dot(to - from);
+    // One node of btDbvt::rayTestInternal, with the zero box of a ray.
+    const btVector3 none(0, 0, 0);
+    const btVector3 bounds[2] = {proxy.leaf->volume.Mins() - none, proxy.leaf->volume.Maxs() - none};
+    btScalar tmin = 1.f;
+    return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const btCollisionObject* q, uint32_t m, std::vector<std::pair<const btCollisionObject*, int>>& out)
         : query(q), mask(m), found(out) {}
@@ -80,6 +102,43 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask) {
     RaycastHit hit;
     return Raycast(origin, direction, maxDistance, hit, layerMask);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                           RayMemory& memory) {
+    Flush();
+    const float length = direction.Magnitude();
+    if (length < 1e-6f || !(maxDistance > 0)) return false;
+    const float distance = std::min(maxDistance, MAX_RAY);
+    const Vector3 unit = direction / length;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unit * distance);
+    // The collider met last, alone, tested as the whole-world cast tests each object: its
+    // broadphase box against the ray (the broadphase's own test), then its shape. If it is
+    // hit, the whole-world cast has a hit too.
+    const btCollisionObject* last = nullptr;
+    if (const Collider* c = memory.lastHit.Get(); c && c->_world == this && !c->_dirty) {
+        last = c->_object ? c->_object.get()
+               : c->_memberOf && c->_memberOf->_inWorld ? c->_memberOf->_body.get()
+                                                        : nullptr;
+        if (last && (!last->getBroadphaseHandle() || !OnLayers(last, layerMask))) last = nullptr;
+    }
+    if (last && ReachesLeaf(from, to, *static_cast<const btDbvtProxy*>(last->getBroadphaseHandle()))) {
+        btTransform fromPose, toPose;
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        RayCallback cb(from, to, layerMask);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(last),
+                                        last->getCollisionShape(), last->getWorldTransform(), cb);
+        if (cb.hasHit() && ColliderOf(cb.m_collisionObject, cb.childIndex)) return true;
+    }
+    RayCallback cb(from, to, layerMask);
+    _bt->world.rayTest(from, to, cb);
+    Collider* c = cb.hasHit() ? ColliderOf(cb.m_collisionObject, cb.childIndex) : nullptr;
+    memory.lastHit = c;
+    return c != nullptr;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, uint32_t layerMask) {

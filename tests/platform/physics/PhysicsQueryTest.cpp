@@ -110,6 +110,68 @@ TEST_F(PhysicsQueryTest, RaycastNamesThePartOfABodyMadeOfSeveralColliders) {
     EXPECT_EQ(hit.collider, right);
 }
 
+TEST_F(PhysicsQueryTest, ARayWithAMemoryAnswersAsTheWholeWorldWhateverItRemembers) {
+    // Two grounds with a gap, a deck made of two boxes on a body, a wall on another layer.
+    BoxCollider* west = Box("west", {-6, -0.5f, 0}, 10);
+    west->SetSize({10, 1, 4});
+    BoxCollider* east = Box("east", {6, -0.5f, 0}, 10);
+    east->SetSize({10, 1, 4});
+    GameObject* deck = Object("deck", {0, -2, 8});
+    deck->layer = 10;
+    auto* near = Add<BoxCollider>(deck);
+    near->SetCenter({-2, 0, 0});
+    auto* far = Add<BoxCollider>(deck);
+    far->SetCenter({2, 0, 0});
+    Add<Rigidbody>(deck)->SetKinematic(true);
+    Box("wall", {0, 1, 0}, 11)->SetSize({1, 1, 40});
+    Steps(1);
+
+    RayMemory memory;
+    int checked = 0;
+    const auto same = [&](const Vector3& from, uint32_t mask, const char* what) {
+        const bool plain = Physics::Raycast(from, Vector3::Down(), 5, mask);
+        EXPECT_EQ(Physics::Raycast(from, Vector3::Down(), 5, mask, memory), plain) << what << " at " << from.x << ", " << from.z;
+        ++checked;
+    };
+    const uint32_t ground = Layers::MaskOf(10);
+    // Walking across both grounds, the gap and the edges, then over both halves of the deck.
+    for (float z : {1.9f, 2.0f, 2.01f})
+        for (float x = -13; x <= 13; x += 0.25f) same({x, 0.5f, z}, ground, "walk");
+    for (float x = -4; x <= 4; x += 0.25f) same({x, 0.5f, 8}, ground, "deck");
+    // Remembering a collider the ray no longer meets, or one that is now left out.
+    same({-6, 0.5f, 0}, ground, "west");
+    ASSERT_EQ(memory.lastHit.Get(), west);
+    same({6, 0.5f, 0}, ground, "moved to east");
+    EXPECT_EQ(memory.lastHit.Get(), east);
+    same({6, 0.5f, 0}, Layers::MaskOf(11), "east left out by the mask");
+    same({0, 2, 0}, Layers::MaskOf(11) | ground, "a wall in front");
+    memory.lastHit = east;
+    east->gameObject().layer = 0;
+    same({6, 0.5f, 0}, ground, "east's layer changed");
+    east->gameObject().layer = 10;
+    east->SetEnabled(false);
+    same({6, 0.5f, 0}, ground, "east disabled");
+    east->SetEnabled(true);
+    same({6, 0.5f, 0}, ground, "east enabled again");
+    east->transform().SetPosition({6, -20, 0});
+    Steps(1);
+    same({6, 0.5f, 0}, ground, "east moved away");
+    east->transform().SetPosition({6.01f, -0.5f, 0});  // back, its broadphase box now looser
+    Steps(1);
+    for (float x = -0.5f; x <= 11.5f; x += 0.125f) same({x, 0.5f, 2}, ground, "east moved back");
+    memory.lastHit = far;
+    same({-2, 0.5f, 8}, ground, "the other half of the deck");
+    deck->transform().SetPosition({0, -9, 8});
+    Steps(1);
+    same({-2, 0.5f, 8}, ground, "the deck went down");
+    memory.lastHit = west;
+    scene.Destroy(&west->gameObject());
+    same({-6, 0.5f, 0}, ground, "west being destroyed");
+    Steps(1);
+    same({-6, 0.5f, 0}, ground, "west gone");
+    EXPECT_GT(checked, 100);
+}
+
 TEST_F(PhysicsQueryTest, OverlapSphereFindsTriggersOncePerColliderOnLayersAsked) {
     BoxCollider* water = Box("water", {1, 0, 0}, 11, true);
     BoxCollider* enemy = Box("enemy", {-1, 0, 0}, 10);
