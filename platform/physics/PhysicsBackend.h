@@ -58,7 +58,18 @@ inline uint64_t PairKey(ObjectId a, ObjectId b) {
 struct PhysicsWorld::Backend {
     Backend();
 
-    btDefaultCollisionConfiguration config;
+    /// Room made at once for contact manifolds and pair algorithms; more come from the heap.
+    /// The backend's own default (4096 each) lays out 4.5 MB that a level never fills.
+    static constexpr int POOLED_MANIFOLDS = 1024;
+    static constexpr int POOLED_ALGORITHMS = 1024;
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = POOLED_MANIFOLDS;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = POOLED_ALGORITHMS;
+        return info;
+    }
+
+    btDefaultCollisionConfiguration config{Pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
