@@ -169,6 +169,7 @@ void PhysicsWorld::Overlap(const Vector3& centre, float radius, uint32_t layerMa
     _bt->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
     auto& found = _bt->found;
     found.clear();
+    if (NoneOnLayersNear(layerMask)) return;
     OverlapCallback cb(&_bt->queryObject, layerMask, found);
     _bt->world.contactTest(&_bt->queryObject, cb);
     // Each collider once, in the order the backend met them.
@@ -180,6 +181,41 @@ void PhysicsWorld::Overlap(const Vector3& centre, float radius, uint32_t layerMa
         if (!sink(c)) break;
     }
     found.clear();
+}
+
+bool PhysicsWorld::NoneOnLayersNear(uint32_t layerMask) {
+    auto& cache = _bt->candidates;
+    auto entry = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.mask == layerMask; });
+    if (entry == cache.end()) {
+        if (cache.size() >= 4) cache.erase(cache.begin());
+        cache.emplace_back().mask = layerMask;
+        entry = cache.end() - 1;
+    }
+    if (entry->layerChanges != LayerNumber::changes() || entry->backendVersion != _backendVersion) {
+        entry->layerChanges = LayerNumber::changes();
+        entry->backendVersion = _backendVersion;
+        entry->many = false;
+        entry->objects.clear();
+        const btCollisionObjectArray& all = _bt->world.getCollisionObjectArray();
+        for (int i = 0; i < all.size() && !entry->many; ++i) {
+            if (!OnLayers(all[i], layerMask)) continue;
+            if (entry->objects.size() == detail::LayerCandidates::MOST) entry->many = true;
+            else entry->objects.push_back(all[i]);
+        }
+    }
+    if (entry->many) return false;
+    // The backend's query walks its tree with the sphere's box and asks the layers of every
+    // object whose box meets it; with none of those objects near (a millimetre to spare) it
+    // would find nothing.
+    btVector3 low, high;
+    _bt->queryObject.getCollisionShape()->getAabb(_bt->queryObject.getWorldTransform(), low, high);
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(low - slack, high + slack);
+    for (const btCollisionObject* o : entry->objects) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf || Intersect(proxy->leaf->volume, bounds)) return false;
+    }
+    return true;
 }
 
 }  // namespace mn

@@ -139,6 +139,9 @@ private:
     // Queries (PhysicsQueries.cpp).
     template <class Sink>
     void Overlap(const Vector3& centre, float radius, uint32_t layerMask, Sink&& sink);
+    /// Surely nothing for the query sphere as placed now: no object the mask lets through has
+    /// its broadphase box near the sphere's.
+    bool NoneOnLayersNear(uint32_t layerMask);
 
     // Contacts (PhysicsContacts.cpp).
     void GatherCollisions();
@@ -172,6 +175,7 @@ private:
     int _triggerCount = 0;
     uint32_t _step = 0;
     uint32_t _queryStamp = 0;
+    uint64_t _backendVersion = 0;  // counts objects joining or leaving the backend
 };
 
 }  // namespace mn

@@ -195,6 +195,40 @@ TEST_F(PhysicsQueryTest, OverlapSphereFindsTriggersOncePerColliderOnLayersAsked)
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.2f, Layers::MaskOf(3)).empty());
 }
 
+TEST_F(PhysicsQueryTest, OverlapSphereSeesEveryChangeOfWhatItMayFind) {
+    // A query that finds nothing on its layers is answered from the few objects on them; each
+    // way those can change must show at once.
+    const uint32_t crates = Layers::MaskOf(10);
+    const auto found = [&](const Vector3& at) { return Physics::OverlapSphere(at, 1, crates).size(); };
+    BoxCollider* box = Box("box", {0, 0, 0}, 0);
+    EXPECT_EQ(found({0, 0, 0}), 0u) << "on another layer";
+    box->gameObject().layer = 10;
+    EXPECT_EQ(found({0, 0, 0}), 1u) << "moved onto the layer";
+    EXPECT_EQ(found({5, 0, 0}), 0u) << "out of reach";
+    box->transform().SetPosition({5, 0, 0});
+    Steps(1);
+    EXPECT_EQ(found({5, 0, 0}), 1u) << "moved into reach";
+    EXPECT_EQ(found({0, 0, 0}), 0u);
+    box->SetEnabled(false);
+    EXPECT_EQ(found({5, 0, 0}), 0u) << "disabled";
+    BoxCollider* second = Box("second", {0, 0, 0}, 10);
+    EXPECT_EQ(found({0, 0, 0}), 1u) << "a new one";
+    second->gameObject().layer = 0;
+    EXPECT_EQ(found({0, 0, 0}), 0u) << "moved off the layer";
+    // A body's layer counts for all its parts.
+    GameObject* cart = Object("cart", {0, 0, 10});
+    Add<BoxCollider>(cart);
+    Add<Rigidbody>(cart)->SetKinematic(true);
+    EXPECT_EQ(found({0, 0, 10}), 0u);
+    cart->layer = 10;
+    EXPECT_EQ(found({0, 0, 10}), 1u) << "a body moved onto the layer";
+    // Many on the layer: every one is still found.
+    for (int i = 0; i < 40; ++i) Box("crate" + std::to_string(i), {20.0f + 3 * i, 0, 0}, 10);
+    EXPECT_EQ(found({20 + 3 * 39, 0, 0}), 1u);
+    EXPECT_EQ(found({0, 0, 10}), 1u);
+    EXPECT_EQ(found({0, 0, -10}), 0u);
+}
+
 TEST_F(PhysicsQueryTest, OverlapSphereNonAllocStopsAtCapacity) {
     for (int i = 0; i < 14; ++i) Box("crate" + std::to_string(i), {0.1f * i, 0, 0}, 0);
     Collider* buffer[10] = {};
