@@ -59,6 +59,38 @@ bool ReachesLeaf(const btVector3& from, const btVector3& to, const btDbvtProxy& 
     return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
 }
 
+/// Whether the segment from..to, starting well outside a box collider, passes well inside it:
+/// the backend's convex cast of the ray surely finds that box then. Its cast stops within a
+/// centimetre of a surface, and misses some rays that start within a few centimetres of a face
+/// (seen up to 10 cm, never beyond 15 cm in millions of random rays); anything nearer than a
+/// quarter of a metre, or grazing, is left to that cast.
+bool SurelyThroughBox(const btVector3& from, const btVector3& to, const btCollisionObject& o) {
+    constexpr btScalar INSIDE = 0.01f, OUTSIDE = 0.25f, BEFORE_END = 0.99f;
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btTransform& pose = o.getWorldTransform();
+    const btVector3 start = pose.invXform(from);
+    const btVector3 end = pose.invXform(to);
+    const btVector3 along = end - start;
+    bool outside = false;
+    btScalar enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        outside = outside || btFabs(start[i]) > half[i] + OUTSIDE;
+        const btScalar h = half[i] - INSIDE;
+        if (h <= 0) return false;
+        if (btFabs(along[i]) < btScalar(1e-6)) {
+            if (btFabs(start[i]) >= h) return false;
+            continue;
+        }
+        btScalar t0 = (-h - start[i]) / along[i], t1 = (h - start[i]) / along[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return outside && enter < leave && enter <= BEFORE_END;
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     OverlapCallback(const btCollisionObject* q, uint32_t m, std::vector<std::pair<const btCollisionObject*, int>>& out)
         : query(q), mask(m), found(out) {}
@@ -124,6 +156,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         if (last && (!last->getBroadphaseHandle() || !OnLayers(last, layerMask))) last = nullptr;
     }
     if (last && ReachesLeaf(from, to, *static_cast<const btDbvtProxy*>(last->getBroadphaseHandle()))) {
+        if (SurelyThroughBox(from, to, *last) && ColliderOf(last, -1)) return true;
         btTransform fromPose, toPose;
         fromPose.setIdentity();
         fromPose.setOrigin(from);

@@ -1,6 +1,7 @@
 // Queries: ray casts and sphere overlaps with layer masks, triggers included; the colliders'
 // own geometry (closest point, bounds).
 #include <algorithm>
+#include <random>
 
 #include "platform/base/Log.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
@@ -193,6 +194,41 @@ TEST_F(PhysicsQueryTest, OverlapSphereFindsTriggersOncePerColliderOnLayersAsked)
     EXPECT_EQ(enemies.size(), 3u);
     EXPECT_EQ(std::count(enemies.begin(), enemies.end(), water), 0);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.2f, Layers::MaskOf(3)).empty());
+}
+
+TEST_F(PhysicsQueryTest, ARemembersRayAnswersAsTheWholeWorldOverTurnedAndScaledBoxes) {
+    // Boxes of every size and slant, rays from all around them, many grazing an edge or a
+    // face or ending just short of one: remembering the box never changes the answer.
+    std::mt19937 random(7);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    int checked = 0, through = 0;
+    for (int b = 0; b < 200; ++b) {
+        BoxCollider* box = Box("box" + std::to_string(b), {uniform(-50, 50), uniform(-5, 5), uniform(-50, 50) + 200}, 10);
+        box->SetSize({uniform(0.05f, 30), uniform(0.05f, 3), uniform(0.05f, 30)});
+        box->transform().SetEulerAngles({uniform(-30, 30), uniform(0, 360), uniform(-30, 30)});
+        box->transform().SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)});
+        Steps(1);
+        const Vector3 centre = box->transform().position();
+        const Vector3 size = box->bounds().size();
+        for (int r = 0; r < 300; ++r) {
+            // Aimed at a point near the box's surface, from a few metres away.
+            const Vector3 target = centre + Vector3(uniform(-0.6f, 0.6f) * size.x, uniform(-0.6f, 0.6f) * size.y,
+                                                    uniform(-0.6f, 0.6f) * size.z);
+            const Vector3 from = target + Vector3(uniform(-3, 3), uniform(0.5f, 4), uniform(-3, 3));
+            const Vector3 direction = target - from;
+            const float length = direction.Magnitude() * uniform(0.8f, 2.0f);
+            const bool plain = Physics::Raycast(from, direction, length, Layers::MaskOf(10));
+            RayMemory memory;
+            memory.lastHit = box;
+            ASSERT_EQ(Physics::Raycast(from, direction, length, Layers::MaskOf(10), memory), plain)
+                << "box " << b << " ray " << r;
+            ++checked;
+            through += plain;
+        }
+        scene.DestroyImmediate(&box->gameObject());
+    }
+    EXPECT_GT(through, checked / 8) << "enough rays go through";
+    EXPECT_LT(through, checked * 7 / 8) << "enough rays miss";
 }
 
 TEST_F(PhysicsQueryTest, OverlapSphereSeesEveryChangeOfWhatItMayFind) {
