@@ -139,8 +139,9 @@ Result<void> App::Prepare() {
     }
     const std::string folder = DataFolder::Resolve(dataDir);
     SettingsStore::SetCurrent(SettingsStore::Open(DataFolder::SettingsPath(folder)));
-    // The game's store names the level LEVEL1 (key LEVEL, version 1).
+    // The game's store names the level LEVEL1 (key LEVEL, version 1), the gamepad level GAMEPADLEVEL1.
     if (_options.startLevel > 0) SettingsStore::Current().SetInt("LEVEL1", _options.startLevel);
+    if (_options.startGamepad > 0) SettingsStore::Current().SetInt("GAMEPADLEVEL1", _options.startGamepad);
     Random::Seed(_options.seed);
 
     services.dataFolder = folder;

@@ -37,6 +37,7 @@ const char* Options::Usage() {
            "  --bot-bonuses take|decline  with --autoplay: accept the bonus offers by watching\n"
            "                      the rewarded advertisement (default take), or decline them\n"
            "  --level N           store level N before starting (play a given level)\n"
+           "  --gamepad N         store gamepad level N before starting (its rig: 1 to 3)\n"
            "  --bonus KEY[:N]     unlock bonus KEY for N plays (default 2; -1 for good) before\n"
            "                      play; repeatable. Bonuses: LaserLink Lightning Meteor BlackHole\n"
            "                      SpikeBall Bear Hotdog\n"
@@ -105,6 +106,7 @@ Result<Options> Options::Parse(int argc, char** argv) {
         else if (arg == "--seed") { r = number(n, 0, UINT32_MAX); o.seed = static_cast<uint32_t>(n); }
         else if (arg == "--levels") { r = number(n, 1, 100000); o.levels = static_cast<int>(n); }
         else if (arg == "--level") { r = number(n, 1, 100000); o.startLevel = static_cast<int>(n); }
+        else if (arg == "--gamepad") { r = number(n, 1, 100000); o.startGamepad = static_cast<int>(n); }
         else if (arg == "--bot-bonuses") {
             std::string text;
             r = value(text);

@@ -44,6 +44,7 @@ struct Options {
     /// Bonuses unlocked before play: key and plays (-1: for good).
     std::vector<std::pair<std::string, int>> bonuses;
     int startLevel = 0;  // > 0: stored as the level to play before the scene starts
+    int startGamepad = 0;  // > 0: stored as the gamepad level (which rig) before the scene starts
     bool help = false;
 
     /// Reads argv; a bad argument gives an error that says which and why.

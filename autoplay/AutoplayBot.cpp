@@ -13,6 +13,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
+#include "player/Character.h"
 #include "player/Player.h"
 #include "progression/Menus.h"
 #include "services/QLManager.h"
@@ -147,6 +148,20 @@ void AutoplayBot::EndLevel(bool won) {
     // of play stands.
     const Game* game = QLBehaviour::GAME.Get();
     if (game && game->state() != Game::States::Home) _current.killed = CountKilled();
+    if (!won && !_gaveUp && _settings.verbose) {
+        // Who was where when the view was struck.
+        const Player* player = QLBehaviour::PLAYER.Get();
+        const Character* rig = player ? player->character() : nullptr;
+        const Vector3 r = rig ? rig->transform().position() : Vector3();
+        std::string line = "struck: view at " + bot_senses::Describe(r) + ", holding " +
+                           (player && player->Target() ? player->Target()->gameObject().name : std::string("none"));
+        for (const Ref<Enemy>& ref : _levelEnemies)
+            if (const Enemy* e = ref.Get(); e && !e->gameObject().IsDestroyRequested() &&
+                                            Vector3::Distance(e->transform().position(), r) < 8)
+                line += "; " + e->gameObject().name + " at " + bot_senses::Describe(e->transform().position()) +
+                        (e->state() == Enemy::State::Controlled ? " (held)" : "");
+        Note(line);
+    }
     _results.push_back(_current);
     Note(Describe(_current));
     if (_settings.levels > 0 && static_cast<int>(_results.size()) >= _settings.levels) _finished = true;

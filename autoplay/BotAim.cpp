@@ -48,6 +48,18 @@ Vector2 AimDrag(const Transform& rig, const Transform& aimLine, Vector3 point, f
     return {std::round(dYaw / degreesPerPixel), std::round(-dPitch / degreesPerPixel)};
 }
 
+void LockedLaser(const Transform& rig, const Transform& aimLine, Vector3 lookAt, Vector3& start, Vector3& direction) {
+    const Vector3 pivot = rig.position();
+    const Quaternion toRig = Quaternion::Inverse(rig.rotation());
+    const Vector3 laserStart = toRig * (aimLine.position() - pivot);
+    const Quaternion laserTurn = toRig * aimLine.rotation();
+    const Vector3 toward = lookAt - pivot;
+    const Quaternion locked =
+        toward.SqrMagnitude() > 1e-10f ? Quaternion::LookRotation(toward, Vector3::Up()) : rig.rotation();
+    start = pivot + locked * laserStart;
+    direction = (locked * laserTurn * Vector3::Forward()).Normalized();
+}
+
 float AimError(const Transform& aimLine, Vector3 point) {
     return Vector3::Angle(aimLine.forward(), point - aimLine.position());
 }

@@ -22,6 +22,12 @@ ViewAngles AnglesOf(Vector3 direction);
 Vector2 AimDrag(const Transform& rig, const Transform& aimLine, Vector3 point, float degreesPerPixel,
                 float pitchLimit);
 
+/// The laser once the view locks on `lookAt` (the rig turned to face it, kept upright, as the
+/// lock turns it): where the laser starts and the way it points (unit length). The laser sits
+/// off the rig's pivot and slightly tilted, so a locked laser passes beside the point it locks
+/// on, the more so the farther that point is.
+void LockedLaser(const Transform& rig, const Transform& aimLine, Vector3 lookAt, Vector3& start, Vector3& direction);
+
 /// Angle in degrees between the laser and the line from the laser's start to `point`.
 float AimError(const Transform& aimLine, Vector3 point);
 

@@ -3,6 +3,7 @@
 #include "autoplay/BotFingers.h"
 #include "bonuses/BlackHole.h"
 #include "bonuses/SkyStrikes.h"
+#include "bonuses/SpikeBall.h"
 #include "enemies/Enemy.h"
 #include "bonuses/Bonus.h"
 #include "bonuses/BonusMenu.h"
@@ -45,9 +46,19 @@ bool BotBonuses::TookOne(const BonusMenu& menu) {
     return false;
 }
 
+bool BotBonuses::SpikeBallOn() {
+    for (const Bonus* b : BonusModule::GetActiveBonuses())
+        if (dynamic_cast<const SpikeBall*>(b)) return true;
+    return false;
+}
+
+bool BotBonuses::IsSpikeBall(const Enemy& enemy) {
+    return enemy.gameObject().GetComponentInChildren<SpikeBallBehaviour>(true) != nullptr;
+}
+
 bool BotBonuses::WorthPressing(const Enemy&) {
-    // A strike kills the held enemy and those around it: always worth it. The spike ball is
-    // left alone: the fighter plays by blades and edges, and a mutant's blade no longer cuts.
+    // A strike kills the held enemy and those around it: always worth it (with the spike ball
+    // on too, the same press turns the held enemy into a ball, which the fighter then rolls).
     for (const Bonus* b : BonusModule::GetActiveBonuses())
         if (dynamic_cast<const Lightning*>(b) || dynamic_cast<const Meteor*>(b) || dynamic_cast<const BlackHole*>(b))
             return true;

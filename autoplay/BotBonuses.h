@@ -12,8 +12,9 @@ class Player;
 
 /// What the bot does with bonuses, through the same touches as a person: on the home screen
 /// it takes an offered bonus by watching the rewarded advertisement (one it has not had yet
-/// first), and in play it presses the gamepad's extra action while a bonus is on it and an
-/// enemy is held (for the sky strikes; the spike ball it leaves alone).
+/// first), and in play it presses the gamepad's extra action while a sky strike is on and an
+/// enemy is held. The spike ball is the fighter's to play (BotFighter): it turns the enemy it
+/// holds into a ball and rolls it into the others.
 class BotBonuses {
 public:
     /// Take offers (true) or always decline them.
@@ -36,6 +37,10 @@ public:
 
     /// Whether the extra action does good on `target` with the bonuses on now.
     static bool WorthPressing(const Enemy& target);
+    /// The spike ball is on: the extra action turns the held enemy into a ball of spikes.
+    static bool SpikeBallOn();
+    /// `enemy` has been turned into a ball of spikes.
+    static bool IsSpikeBall(const Enemy& enemy);
     /// Keys of the bonuses active now, in catalogue order.
     static std::vector<std::string> ActiveKeys();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autoplay/BotAim.h"
+#include "autoplay/BotBonuses.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
 #include "autoplay/BotMechanisms.h"
@@ -47,9 +48,64 @@ void BotFighter::Stop() {
     _sidestepUntil = -1;
     _holding.Reset();
     _interactedAt = -100;
+    _reeling.Reset();
+    _mutatedAt = -100;
 }
 
 // ---- taking an enemy over ---------------------------------------------------------------------
+
+float BotFighter::LockDepth(const Player& player, const Enemy& enemy) {
+    const Character* rig = player.character();
+    const LineRenderer* line = player.aimLine();
+    if (!rig || !line) return -1;
+    // The lock looks at the enemy's look point (or its feet).
+    const Transform* look = enemy.lookPoint.Get();
+    Vector3 start, direction;
+    LockedLaser(rig->transform(), line->transform(), look ? look->position() : enemy.transform().position(), start,
+                direction);
+    float along = 0;
+    const float depth = bot_senses::RayDepthInBody(enemy, start, direction, along);
+    return along < player.range() ? depth : -1;
+}
+
+bool BotFighter::LockHolds(const Player& player, const Enemy& enemy) {
+    // With a margin: it walks, and the lock follows its look point, not its body.
+    return LockDepth(player, enemy) > LOCK_MARGIN;
+}
+
+void BotFighter::StartReel(Enemy& enemy, float now) {
+    _reeling = &enemy;
+    _reelSince = now;
+    _aimAt.Reset();
+    Note("reel " + enemy.gameObject().name + " in: too far for the lock");
+}
+
+void BotFighter::Reel(Player& player, float now) {
+    Enemy* e = _reeling.Get();
+    const Character* rig = player.character();
+    const LineRenderer* line = player.aimLine();
+    auto stop = [&](const char* why) {
+        _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        _fingers.EndDrag();
+        if (e) Note(std::string(why) + " " + e->gameObject().name);
+        _reeling.Reset();
+    };
+    if (!e || player.Target() != e || !rig || !line || e->gameObject().IsDestroyRequested()) return stop("lost");
+    if (now - _reelSince > REEL_TIME) {
+        _givenUp.push_back({Ref<Enemy>(e), now + LET_COME_TIME});
+        return stop("could not reel in");
+    }
+    // The finger stays on it, the laser kept on its body, while it walks towards the view.
+    const float rate = Player::DegreesPerPixel(_fingers.input().screenHeight());
+    const Vector2 delta = AimDrag(rig->transform(), line->transform(), bot_senses::AimPointOf(*e), rate, PITCH_LIMIT);
+    if (LockHolds(player, *e)) {
+        _fingers.DragBy(delta);
+        return stop("near enough: lock on");
+    }
+    _fingers.DragBy(delta);
+    if (UnstickIfNeeded(*e, now)) return;
+    WalkTo(*e, rig->transform().position(), 1.0f);
+}
 
 Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemies, GameObject* level) const {
     const Character* rig = player.character();
@@ -64,13 +120,18 @@ Enemy* BotFighter::ChooseTarget(Player& player, const std::vector<Enemy*>& enemi
     // nearest first (the first to strike), and one the laser can reach past the others.
     Enemy* best = nullptr;
     float bestScore = 1e9f;
+    const bool spikes = BotBonuses::SpikeBallOn();
     for (Enemy* e : enemies) {
         if (given(e)) continue;
         const float d = Vector3::Distance(e->transform().position(), at);
         if (Vector3::Distance(bot_senses::AimPointOf(*e), laser) > player.range()) continue;
         float score = d;
-        // Unarmed, it can only go over an edge: fine when one is near.
-        if (enemies.size() > 1 && !bot_senses::IsArmed(*e) && (!level || DropDistance(*e, *level) >= DROP_NEAR))
+        // Lost as soon as the view locks on it: it must be walked nearer first.
+        if (!LockHolds(player, *e)) score += 50;
+        // Unarmed, it can only go over an edge: fine when one is near (or when the spike ball
+        // makes a weapon of anyone).
+        if (enemies.size() > 1 && !spikes && !bot_senses::IsArmed(*e) &&
+            (!level || DropDistance(*e, *level) >= DROP_NEAR))
             score += 100;
         if (bot_senses::Blocker(laser, bot_senses::AimPointOf(*e), enemies, e)) score += 1000;
         if (score < bestScore) {
@@ -129,6 +190,12 @@ bool BotFighter::ContinueAim(Player& player) {
     const Vector2 delta = AimDrag(rig->transform(), line->transform(), bot_senses::AimPointOf(*want), rate, PITCH_LIMIT);
     Enemy* held = player.Target();
     ++_aimFrames;
+    // Held, but too far for the lock: the finger stays on it while it walks nearer.
+    if (held && held == want && !LockHolds(player, *held)) {
+        _fingers.DragBy(delta);
+        StartReel(*held, _now);
+        return true;
+    }
     // Held: let go, and the view locks on it.
     if (held && held == want) {
         _fingers.DragBy(delta);
@@ -174,9 +241,11 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     }
     // The drag's last touches go out this frame; the next decision sees where they led.
     if (_fingers.dragging()) {
-        ContinueAim(player);
+        if (_reeling.Get()) Reel(player, now);
+        else ContinueAim(player);
         return;
     }
+    _reeling.Reset();
 
     Enemy* self = player.Target();
     const bool ours = self && std::find(enemies.begin(), enemies.end(), self) != enemies.end();
@@ -198,6 +267,19 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     // Held but not locked on (it walked into the laser): a short drag locks the view.
     const LookAtConstraint* lock = player.lookAtConstraint();
     if (lock && !lock->IsEnabled() && !_fingers.dragging()) {
+        if (!LockHolds(player, *self)) {
+            // A drag on it (with no button held, or the lock would stay) keeps it held while
+            // it walks nearer.
+            _fingers.ReleaseAll();
+            _pad.Forget();
+            const float rate = Player::DegreesPerPixel(_fingers.input().screenHeight());
+            Vector2 delta = AimDrag(player.character()->transform(), player.aimLine()->transform(),
+                                    bot_senses::AimPointOf(*self), rate, PITCH_LIMIT);
+            if (delta == Vector2::Zero()) delta = {1, 0};
+            _fingers.BeginDrag(DragStart(delta), delta);
+            StartReel(*self, now);
+            return;
+        }
         Note("the laser moved to " + self->gameObject().name + ": lock on it");
         StartAim(player, *self);
         return;
@@ -208,6 +290,30 @@ void BotFighter::Tick(Player& player, Map& map, float now) {
     Fight(player, map, *self, others, now);
 }
 
+bool BotFighter::TakeOverStriker(Player& player, const Enemy& self, const std::vector<Enemy*>& others) {
+    const Character* rig = player.character();
+    const LineRenderer* line = player.aimLine();
+    if (!rig || !line || self.sitting) return false;
+    const Vector3 r = rig->transform().position();
+    Enemy* striker = nullptr;
+    // One just delivered onto the edge of the armed enemy now held is left to its blade.
+    const Enemy* delivered = _now - _handedAt < HAND_OVER_RETRY ? _delivered.Get() : nullptr;
+    for (Enemy* e : others)
+        if (e->state() != Enemy::State::Controlled && e != delivered &&
+            (!striker || TimeToStrike(*e, r) < TimeToStrike(*striker, r)))
+            striker = e;
+    // Held, an enemy cannot strike: one about to is taken over, whatever ours was doing, if the
+    // laser gets to it past the others.
+    if (!striker || TimeToStrike(*striker, r) >= STRIKE_NOW) return false;
+    std::vector<Enemy*> everyone = others;
+    everyone.push_back(const_cast<Enemy*>(&self));
+    const Vector3 from = line->transform().position(), to = bot_senses::AimPointOf(*striker);
+    if (Vector3::Distance(from, to) > player.range() || bot_senses::Blocker(from, to, everyone, striker)) return false;
+    Note(striker->gameObject().name + " is about to strike: take it over");
+    StartAim(player, *striker);
+    return true;
+}
+
 void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now) {
     if (_slashAt >= 0 && now < _slashAt + SLASH_HOLD) {
         if (now >= _slashAt + SLASH_LEAD) _pad.Walk(_fingers, BotGamepad::Arrow::None);
@@ -215,6 +321,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
     }
     if (_slashAt >= 0) Note(_slashed.Alive() && !_slashed->gameObject().IsDestroyRequested() ? "missed" : "cut");
     _slashAt = -1;
+    if (TakeOverStriker(player, self, others)) return;
     // A jump rises while no arrow is held: a move keeps the body at the height it has.
     if (now < _risingUntil) return;
     if (UnstickIfNeeded(self, now)) return;
@@ -234,8 +341,19 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
         }
     }
     const Vector3 rig = player.character()->transform().position();
+    // Enemies the laser link drives along with ours mirror every command: walking towards one
+    // never closes the gap. A slash among them cuts them, or they go over an edge with ours.
+    std::vector<Enemy*> free;
+    for (Enemy* e : others)
+        if (e->state() != Enemy::State::Controlled) free.push_back(e);
+    if (PlaySpikeBall(player, self, free, rig, now)) return;
     if (others.size() >= 2 && CarryExplosive(self, others, map.gameObject(), rig)) return;
-    Enemy* pressing = *std::min_element(others.begin(), others.end(), [&](Enemy* a, Enemy* b) {
+    if (free.empty() && bot_senses::IsArmed(self)) {
+        if (!SlashAmong(self, others, now)) Sacrifice(self, map);
+        return;
+    }
+    const std::vector<Enemy*>& victims = free.empty() ? others : free;
+    Enemy* pressing = *std::min_element(victims.begin(), victims.end(), [&](Enemy* a, Enemy* b) {
         return TimeToStrike(*a, rig) < TimeToStrike(*b, rig);
     });
     if (bot_senses::IsArmed(self)) {
@@ -301,6 +419,7 @@ void BotFighter::Fight(Player& player, Map& map, Enemy& self, const std::vector<
             if (Distance2D(c, spot) < 0.2f && !bot_senses::Blocker(from, to, others, armed)) {
                 Note("delivered to " + armed->gameObject().name + ": hand over");
                 _handedAt = now;
+                _delivered = &self;
                 StartAim(player, *armed);
                 return;
             }

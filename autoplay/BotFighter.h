@@ -65,11 +65,22 @@ public:
     static constexpr float SLASH_HOLD = 0.5f;
     static constexpr float SLASH_COOLDOWN = 0.75f;
 
+    /// How deep inside `enemy`'s body (metres) the laser goes once the view locks on it: < 0
+    /// when it passes beside or the body is past the laser's range. The laser sits off the
+    /// view's pivot and tilted, so it passes over a far enemy's head.
+    static float LockDepth(const Player& player, const Enemy& enemy);
+    /// The lock keeps `enemy`, with a margin.
+    static bool LockHolds(const Player& player, const Enemy& enemy);
+
 private:
     friend class BotMechanisms;
     void StartAim(Player& player, Enemy& enemy);
     /// Keeps the drag on `_aimAt`; false once the drag is over.
     bool ContinueAim(Player& player);
+    /// Holds `enemy`, too far for the lock, by keeping the dragging finger on it and walks it
+    /// towards the view until the lock keeps it (Reel, on each frame of the drag).
+    void StartReel(Enemy& enemy, float now);
+    void Reel(Player& player, float now);
     Enemy* ChooseTarget(Player& player, const std::vector<Enemy*>& enemies, GameObject* level) const;
     /// The way to the nearest edge for `enemy`: straight when no wall stands in the way, else
     /// round the walls; the point to walk to next and the length of the way.
@@ -82,13 +93,22 @@ private:
     bool OpenKillZone(const bot_senses::GroundMap& grounds, Vector3 from, Vector3& zone, float& distance) const;
     /// Metres from the enemy to the nearest edge it would fall from, or kill zone.
     float DropDistance(const Enemy& enemy, GameObject& level) const;
+    /// Takes over the free enemy about to strike the view, when there is one the laser can get
+    /// to; true when it started to.
+    bool TakeOverStriker(Player& player, const Enemy& self, const std::vector<Enemy*>& others);
     void Fight(Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others, float now);
     /// With two or more others left: fetches an explosive crate lying near, carries it into
     /// them and sets it down where it takes two, or one about to strike the view at `rig`.
     /// False when there is none to use.
     bool CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, GameObject& level, Vector3 rig);
+    /// With the spike ball on: turns the held enemy into a ball (the extra action), then rolls
+    /// it into the most pressing of `victims`, whom its spikes kill. False when it cannot.
+    bool PlaySpikeBall(Player& player, Enemy& self, const std::vector<Enemy*>& victims, Vector3 rig, float now);
     /// Cuts `victim` down with the controlled enemy's weapon; `rig` is where the view is.
     void Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now);
+    /// Slashes when one of `group` (enemies driven along with ours, standing still with it) is
+    /// where the edge will sweep; true when pressed.
+    bool SlashAmong(Enemy& self, const std::vector<Enemy*>& group, float now);
     /// Whether a victim `offset` from the body's middle as the edge comes out, walking at
     /// `victimVelocity`, meets the edge on its `sweep` (from SweepOf).
     static bool WillCut(Vector3 offset, Vector3 victimVelocity, const std::vector<Vector3>& sweep);
@@ -145,8 +165,15 @@ private:
     /// Game time of the slash under way, or < 0.
     float _slashAt = -1;
     Ref<Enemy> _slashed;
-    /// Game time of the last hand-over to an armed enemy.
+    /// Game time of the last press of the extra action to make a spike ball.
+    float _mutatedAt = -100;
+    /// The enemy walked nearer with the finger kept on it, and since when.
+    Ref<Enemy> _reeling;
+    float _reelSince = 0;
+    /// Game time of the last hand-over to an armed enemy, and the enemy walked onto its edge
+    /// before it.
     float _handedAt = -100;
+    Ref<Enemy> _delivered;
 };
 
 }  // namespace mn

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "autoplay/BotAim.h"
+#include "autoplay/BotBonuses.h"
 #include "autoplay/BotFingers.h"
 #include "autoplay/BotGamepad.h"
 #include "autoplay/BotSenses.h"
@@ -93,12 +94,16 @@ bool BotFighter::CarryExplosive(Enemy& self, const std::vector<Enemy*>& others, 
         int inBlast = 0;
         bool striking = false;
         const Enemy* closest = nullptr;
+        // Towards the nearest one walking on its own: those the laser link drives come along.
+        const bool anyFree = std::any_of(others.begin(), others.end(),
+                                         [](const Enemy* e) { return e->state() != Enemy::State::Controlled; });
         for (const Enemy* e : others) {
             const float d = Distance2D(e->transform().position(), at);
             if (d < BLAST_REACH) {
                 ++inBlast;
                 striking = striking || TimeToStrike(*e, rig) < STRIKE_SOON;
             }
+            if (anyFree && e->state() == Enemy::State::Controlled) continue;
             if (!closest || d < Distance2D(closest->transform().position(), at)) closest = e;
         }
         if (inBlast >= 2 || striking) {
@@ -201,6 +206,55 @@ void BotFighter::Hunt(Enemy& self, Enemy& victim, Vector3 rig, float now) {
     // Walking through the victim does not work: go round it.
     stand = AroundBody(c, stand, v);
     WalkTo(self, stand, 0.1f);
+}
+
+bool BotFighter::PlaySpikeBall(Player& player, Enemy& self, const std::vector<Enemy*>& victims, Vector3 rig,
+                               float now) {
+    if (victims.empty() || !BotBonuses::SpikeBallOn()) return false;
+    // One carrying a crate takes it where it goes first.
+    for (Carriable* crate : _view.Explosives())
+        if (crate->carried() && crate->carrier() == &self) return false;
+    if (!BotBonuses::IsSpikeBall(self)) {
+        // The press is taken when the finger lifts, the ball made the frame after.
+        if (now < _mutatedAt + INTERACT_SETTLE) return true;
+        const Character* pad = player.character();
+        const GameObject* button = pad ? pad->ButtonActionExtra.Get() : nullptr;
+        if (!button || !button->activeInHierarchy()) return false;
+        const std::string path = BotFingers::PathOf(*button);
+        _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        if (!_fingers.CanPress(path) || !_fingers.Tap(path)) return false;
+        Note("make a spike ball of " + self.gameObject().name);
+        _mutatedAt = now;
+        return true;
+    }
+    // Its spikes kill what they touch: straight into the most pressing one, where it will be.
+    Enemy* victim = *std::min_element(victims.begin(), victims.end(), [&](Enemy* a, Enemy* b) {
+        return TimeToStrike(*a, rig) < TimeToStrike(*b, rig);
+    });
+    const Vector3 c = Flat(self.transform().position());
+    const Vector3 v = Flat(victim->transform().position());
+    const float eta = std::min(0.8f, Distance2D(c, v) / CONTROLLED_SPEED);
+    WalkTo(self, v + Flat(bot_senses::VelocityOf(*victim)) * eta + Vector3(0, self.transform().position().y, 0), 0.2f);
+    return true;
+}
+
+bool BotFighter::SlashAmong(Enemy& self, const std::vector<Enemy*>& group, float now) {
+    if (now < _nextSlash || bot_senses::Swinging(self) || !_pad.Has(BotGamepad::Action::Slash)) return false;
+    const std::vector<Vector3> sweep = SweepOf(self);
+    if (sweep.empty()) return false;
+    const Vector3 c = Flat(self.transform().position());
+    for (Enemy* e : group) {
+        // Standing still with us: the offset now is the offset as the edge sweeps.
+        if (!WillCut(Flat(e->transform().position()) - c, Vector3::Zero(), sweep)) continue;
+        _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        if (!_pad.Press(_fingers, BotGamepad::Action::Slash)) return false;
+        Note("slash among the linked, at " + e->gameObject().name);
+        _slashAt = now;
+        _slashed = e;
+        _nextSlash = now + SLASH_COOLDOWN;
+        return true;
+    }
+    return false;
 }
 
 bool BotFighter::WillCut(Vector3 offset, Vector3 victimVelocity, const std::vector<Vector3>& sweep) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Map.h"
 #include "core/Step.h"
@@ -14,6 +15,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -122,6 +124,50 @@ Vector3 VelocityOf(const Enemy& enemy) {
 Vector3 AimPointOf(const Enemy& enemy) {
     if (const Transform* look = enemy.lookPoint.Get()) return look->position();
     return enemy.transform().position() + Vector3(0, 1.2f, 0);
+}
+
+std::string Describe(Vector3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f, %.1f, %.1f", p.x, p.y, p.z);
+    return text;
+}
+
+float RayDepthInBody(const Enemy& enemy, Vector3 start, Vector3 direction, float& along) {
+    // The capsule's axis, tip to tip less a radius at each end, in the world.
+    const Transform& t = enemy.transform();
+    Vector3 a = t.position() + Vector3(0, 0.4f, 0), b = t.position() + Vector3(0, 1.5f, 0);
+    float radius = 0.4f;
+    if (const CapsuleCollider* c = enemy.gameObject().GetComponent<CapsuleCollider>()) {
+        const Vector3 scale = t.lossyScale();
+        Vector3 axis;
+        axis[std::clamp(c->direction(), 0, 2)] = 1;
+        float across = 0;
+        for (int i = 0; i < 3; ++i)
+            if (axis[i] == 0) across = std::max(across, std::fabs(scale[i]));
+        radius = c->radius() * across;
+        const float length = c->height() * std::fabs(Vector3::Dot(scale, axis));
+        const float half = std::max(0.0f, length * 0.5f - radius);
+        const Vector3 mid = t.TransformPoint(c->center());
+        const Vector3 up = t.TransformDirection(axis).Normalized();
+        a = mid - up * half;
+        b = mid + up * half;
+    }
+    // Nearest points of the ray (s >= 0) and the axis segment (u in 0..1).
+    const Vector3 d = direction, e = b - a, w = start - a;
+    const float dd = Vector3::Dot(d, d), ee = Vector3::Dot(e, e), de = Vector3::Dot(d, e);
+    const float dw = Vector3::Dot(d, w), ew = Vector3::Dot(e, w);
+    const float den = dd * ee - de * de;
+    float s = 0, u = 0;
+    if (ee < 1e-8f) {
+        s = std::max(0.0f, -dw / dd);
+    } else {
+        u = den > 1e-8f ? std::clamp((de * dw - dd * ew) / -den, 0.0f, 1.0f) : 0.0f;
+        s = std::max(0.0f, (de * u - dw) / dd);
+        u = std::clamp((Vector3::Dot(start + d * s - a, e)) / ee, 0.0f, 1.0f);
+        s = std::max(0.0f, Vector3::Dot(a + e * u - start, d) / dd);
+    }
+    along = s;
+    return radius - Vector3::Distance(start + d * s, a + e * u);
 }
 
 Enemy* Blocker(Vector3 from, Vector3 to, const std::vector<Enemy*>& enemies, const Enemy* except) {

@@ -48,6 +48,11 @@ Vector3 VelocityOf(const Enemy& enemy);
 /// The point the laser should rest on: the enemy's look point, or its middle.
 Vector3 AimPointOf(const Enemy& enemy);
 
+/// How deep inside the enemy's body (its capsule, metres) the ray from `start` along the unit
+/// `direction` passes at its nearest, negative when it passes beside; `along` is how far
+/// along the ray that nearest point is. An enemy without a capsule: a standing body.
+float RayDepthInBody(const Enemy& enemy, Vector3 start, Vector3 direction, float& along);
+
 /// The first of `enemies` (other than `except`) whose body stands across the line from `from`
 /// to `to` (an upright capsule around its middle), or null: the laser would touch it first.
 Enemy* Blocker(Vector3 from, Vector3 to, const std::vector<Enemy*>& enemies, const Enemy* except);
@@ -140,6 +145,9 @@ bool GroundBoxOf(const BoxCollider& box, GroundBox& g);
 bool KillZoneByPlace(const Kill& kill);
 bool KillZoneAt(const Kill& kill, const Collider* collider, float feet, Vector3& at);
 }  // namespace detail
+
+/// "x, y, z" to a tenth of a metre, for the bot's log.
+std::string Describe(Vector3 p);
 
 /// Horizontal part of a vector.
 inline Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }

@@ -56,10 +56,18 @@ constexpr float PICK_UP_REACH = 1.0f;
 constexpr float INTERACT_SETTLE = 0.3f;
 /// An enemy that strikes within this many seconds is stopped at any cost.
 constexpr float STRIKE_SOON = 1.5f;
+/// An enemy walking on its own that strikes within this many seconds is taken over at once:
+/// its blow lands half a second into the swing, however it is held by then.
+constexpr float STRIKE_NOW = 0.4f;
 /// Enemies this near a crate set down (metres) are in its blast.
 constexpr float BLAST_REACH = 1.8f;
 /// A hold lost sooner than this (seconds) is lost at once.
 constexpr float QUICK_LOSS = 0.5f;
+/// A locked laser must pass this deep inside an enemy's body (metres) for the bot to count on
+/// the lock keeping it.
+constexpr float LOCK_MARGIN = 0.05f;
+/// Seconds an enemy too far for the lock is walked nearer, at most.
+constexpr float REEL_TIME = 8.0f;
 /// Seconds an enemy the laser could not reach is left alone.
 constexpr float GIVE_UP_TIME = 1.0f;
 /// Seconds an enemy lost at once is left to walk into the open.

@@ -44,10 +44,14 @@ void BonusButton::UnlockBonus(int persistence) {
 
 void BonusMenu::Display() {
     AMenu::Display();
+    // The entries of an offer left on screen when play began (Play after a taken bonus hides
+    // the home screen, not the offer) go before new ones are drawn.
+    CleanOldBonuses();
     SetupUI();
     bonusBtn.clear();
     if (const Transform* content = _content.Get())
-        for (BonusButton* b : content->gameObject().GetComponentsInChildren<BonusButton>(false)) bonusBtn.emplace_back(b);
+        for (BonusButton* b : content->gameObject().GetComponentsInChildren<BonusButton>(false))
+            if (!b->gameObject().IsDestroyRequested()) bonusBtn.emplace_back(b);
 }
 
 void BonusMenu::Hide() {

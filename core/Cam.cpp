@@ -1,5 +1,8 @@
 #include "core/Cam.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/TypeRegistry.h"
@@ -39,7 +42,10 @@ void Cam::CamShake(float duration, float strength) {
     Ref<Cam> self(this);
     // Overlapping shakes add up on the same rest position; each one still puts the camera
     // back on its base when it ends.
-    Tween::ShakePosition(camera->transform(), duration, Vector3(strength, strength, 0), 10, 90, false, true)
+    // The tween counts its direction changes per second; a shake makes its ten over its own
+    // duration, so a tenth of a second still rattles.
+    const int perSecond = std::max(1, int(std::lround(SHAKE_VIBRATIONS / std::max(duration, 0.01f))));
+    Tween::ShakePosition(camera->transform(), duration, Vector3(strength, strength, 0), perSecond, 90, false, true)
         .OnComplete([self] {
             Cam* c = self.Get();
             if (!c) return;

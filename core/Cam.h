@@ -12,6 +12,9 @@ struct Collision;
 /// Holder of the view: follows the camera of the current gamepad rig and shakes it.
 class Cam : public QLBehaviour {
 public:
+    /// Direction changes of every shake, over its whole duration.
+    static constexpr int SHAKE_VIBRATIONS = 10;
+
     /// The camera of the current rig; empty until the first rig is bound (or when it has none).
     Ref<Camera> qlCamera;
 

@@ -84,7 +84,7 @@ void Game::SetState(States s) {
             if (ql) ql->OnGameFinished(false, 0);
             HideAllScreens();
             menuLose->Display();
-            if (ql) ql->soundManager.PlayEffect("Lose", 1, Random::Range(0.8f, 1.2f), "", 0.03f);
+            if (ql) ql->soundManager.PlayEffect("Lose", 1, Random::Cosmetic().Range(0.8f, 1.2f), "", 0.03f);
             break;
         case States::Win:
             OnBeforeWin.Invoke();
@@ -96,7 +96,7 @@ void Game::SetState(States s) {
                 menuUnlock->Display();
             else
                 menuWin->Display();
-            if (ql) ql->soundManager.PlayEffect("Win", 1, Random::Range(1.0f, 1.2f), "", 0.03f);
+            if (ql) ql->soundManager.PlayEffect("Win", 1, Random::Cosmetic().Range(1.0f, 1.2f), "", 0.03f);
             break;
         case States::None: break;
     }

@@ -27,11 +27,11 @@ GameObject* Spawn(const Ref<GameObject>& original, const Vector3& position, cons
 void PlaySound(const QLBehaviour& from, const std::string& name, float volume) {
     QLManager* ql = from.qlManager();
     if (!ql) return;
-    ql->soundManager.PlayEffect(name, volume, Random::Range(0.8f, 1.2f), "", 0.03f);
+    ql->soundManager.PlayEffect(name, volume, Random::Cosmetic().Range(0.8f, 1.2f), "", 0.03f);
 }
 
 std::string Numbered(const std::string& prefix, int count) {
-    return prefix + std::to_string(Random::Range(1, count + 1));
+    return prefix + std::to_string(Random::Cosmetic().Range(1, count + 1));
 }
 
 void PlayDeathCry(const QLBehaviour& from) { PlaySound(from, Numbered("DeathMan", 11)); }

@@ -62,7 +62,7 @@ void Activator::Activate() {
     _isActivated = true;
     ++_pressCount;
     if (QLManager* ql = qlManager())
-        ql->soundManager.PlayEffect("ButtonPush", 1.0f, Random::Range(0.8f, 1.2f), "", 0.03f);
+        ql->soundManager.PlayEffect("ButtonPush", 1.0f, Random::Cosmetic().Range(0.8f, 1.2f), "", 0.03f);
     onActivate.Invoke();
     bool all = true;
     for (const auto& b : associatedButtons)

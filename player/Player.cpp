@@ -219,7 +219,7 @@ void Player::Aim() {
         if (found == _target.Get()) return;
         if (QLManager* ql = qlManager()) {
             ql->vibrationManager.LightImpact(0.03f);
-            ql->soundManager.PlayEffect("MindControl", 0.1f, Random::Range(0.8f, 1.2f), "", 0.03f);
+            ql->soundManager.PlayEffect("MindControl", 0.1f, Random::Cosmetic().Range(0.8f, 1.2f), "", 0.03f);
         }
         if (_target.Alive()) LoseTarget();
         SetTarget(found);

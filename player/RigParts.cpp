@@ -38,7 +38,7 @@ void CustomButton::OnPointerDownHandler() {
 
 void CharacterSound::SoundPushButton() {
     if (QLManager* ql = qlManager())
-        ql->soundManager.PlayEffect("ButtonPush", 0.2f, Random::Range(1.4f, 1.6f), "", 0.03f);
+        ql->soundManager.PlayEffect("ButtonPush", 0.2f, Random::Cosmetic().Range(1.4f, 1.6f), "", 0.03f);
 }
 
 // ---- CTA ---------------------------------------------------------------------------------

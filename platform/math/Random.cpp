@@ -6,38 +6,28 @@
 namespace mn {
 namespace {
 
-// PCG32 (XSH-RR output) on one fixed stream.
-constexpr uint64_t MULTIPLIER = 6364136223846793005ull;
-constexpr uint64_t INCREMENT = 1442695040888963407ull;
+// The cosmetic stream's seed is the game's, mixed, so the two sequences do not run in step.
+constexpr uint32_t COSMETIC_MIX = 0x9E3779B9u;
 
-constexpr uint64_t Step(uint64_t s) { return s * MULTIPLIER + INCREMENT; }
-
-constexpr uint64_t SeededState(uint32_t seed) { return Step(Step(0) + seed); }
-
-uint64_t g_state = SeededState(1);
+constinit RandomStream g_game(1);
+constinit RandomStream g_cosmetic(1 ^ COSMETIC_MIX);
 
 } // namespace
 
-void Random::Seed(uint32_t seed) { g_state = SeededState(seed); }
-
-Random::State Random::GetState() { return State{g_state}; }
-
-void Random::SetState(State state) { g_state = state.value; }
-
-uint32_t Random::NextUInt() {
-    uint64_t old = g_state;
-    g_state = Step(old);
+uint32_t RandomStream::NextUInt() {
+    uint64_t old = _state;
+    _state = Step(old);
     uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
     uint32_t rot = static_cast<uint32_t>(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
 }
 
-float Random::Value() {
+float RandomStream::Value() {
     // 24 bits fill a float mantissa exactly; dividing by 2^24 - 1 reaches both 0 and 1.
     return static_cast<float>(NextUInt() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) {
+float RandomStream::Range(float min, float max) {
     float t = Value();
     if (t == 0.0f) return min;
     if (t == 1.0f) return max;
@@ -47,7 +37,7 @@ float Random::Range(float min, float max) {
     return std::clamp(r, std::min(min, max), std::max(min, max));
 }
 
-int Random::Range(int min, int max) {
+int RandomStream::Range(int min, int max) {
     if (max <= min) return min;
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
     // Reject the low values that would make some results more likely than others.
@@ -62,14 +52,14 @@ int Random::Range(int min, int max) {
 // The shapes below are drawn by rejection from a cube (square, 4D box) and only use sqrt, which
 // rounds the same everywhere, so they repeat bit for bit across platforms.
 
-Vector3 Random::InsideUnitSphere() {
+Vector3 RandomStream::InsideUnitSphere() {
     for (;;) {
         Vector3 v(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
         if (v.SqrMagnitude() <= 1.0f) return v;
     }
 }
 
-Vector3 Random::OnUnitSphere() {
+Vector3 RandomStream::OnUnitSphere() {
     for (;;) {
         Vector3 v(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
         float sqr = v.SqrMagnitude();
@@ -77,14 +67,14 @@ Vector3 Random::OnUnitSphere() {
     }
 }
 
-Vector2 Random::InsideUnitCircle() {
+Vector2 RandomStream::InsideUnitCircle() {
     for (;;) {
         Vector2 v(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
         if (v.SqrMagnitude() <= 1.0f) return v;
     }
 }
 
-Quaternion Random::Rotation() {
+Quaternion RandomStream::Rotation() {
     // A uniform direction in 4D is a uniform rotation.
     for (;;) {
         Quaternion q(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
@@ -95,5 +85,21 @@ Quaternion Random::Rotation() {
         }
     }
 }
+
+void Random::Seed(uint32_t seed) {
+    g_game.Seed(seed);
+    g_cosmetic.Seed(seed ^ COSMETIC_MIX);
+}
+Random::State Random::GetState() { return g_game.GetState(); }
+void Random::SetState(State state) { g_game.SetState(state); }
+uint32_t Random::NextUInt() { return g_game.NextUInt(); }
+float Random::Value() { return g_game.Value(); }
+float Random::Range(float min, float max) { return g_game.Range(min, max); }
+int Random::Range(int min, int max) { return g_game.Range(min, max); }
+Vector3 Random::InsideUnitSphere() { return g_game.InsideUnitSphere(); }
+Vector3 Random::OnUnitSphere() { return g_game.OnUnitSphere(); }
+Vector2 Random::InsideUnitCircle() { return g_game.InsideUnitCircle(); }
+Quaternion Random::Rotation() { return g_game.Rotation(); }
+RandomStream& Random::Cosmetic() { return g_cosmetic; }
 
 } // namespace mn

@@ -103,12 +103,12 @@ void ParticleSystem::Spawn(float age) {
     const float radius = shapeRadius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     Vector3 offset, direction;
     if (shape == ParticleShape::Sphere) {
-        offset = Random::InsideUnitSphere() * radius;
-        direction = offset.SqrMagnitude() > 1e-8f ? offset.Normalized() : Random::OnUnitSphere();
+        offset = Random::Cosmetic().InsideUnitSphere() * radius;
+        direction = offset.SqrMagnitude() > 1e-8f ? offset.Normalized() : Random::Cosmetic().OnUnitSphere();
     } else {
-        const Vector2 disc = Random::InsideUnitCircle() * radius;
-        const float tilt = Random::Range(0.0f, coneAngle) * Mathf::Deg2Rad;
-        const float turn = Random::Range(0.0f, 360.0f) * Mathf::Deg2Rad;
+        const Vector2 disc = Random::Cosmetic().InsideUnitCircle() * radius;
+        const float tilt = Random::Cosmetic().Range(0.0f, coneAngle) * Mathf::Deg2Rad;
+        const float turn = Random::Cosmetic().Range(0.0f, 360.0f) * Mathf::Deg2Rad;
         offset = t.rotation() * Vector3(disc.x, disc.y, 0);
         direction = t.rotation() * Vector3(std::sin(tilt) * std::cos(turn), std::sin(tilt) * std::sin(turn), std::cos(tilt));
     }
@@ -116,7 +116,7 @@ void ParticleSystem::Spawn(float age) {
     p.lifetime = startLifetime;
     p.size = startSize;
     p.color = startColor;
-    p.velocity = direction * Random::Range(startSpeedMin, startSpeedMax);
+    p.velocity = direction * Random::Cosmetic().Range(startSpeedMin, startSpeedMax);
     // Born part-way through the step: it has already flown for `age` seconds.
     const Vector3 pull = GRAVITY * gravityModifier;
     p.position = t.position() + offset + p.velocity * age + pull * (0.5f * age * age);

@@ -148,7 +148,7 @@ public:
     /// `vibrato` direction changes per second, each within `randomness` degrees (0..180) of the
     /// reverse of the previous direction, up to `strength` per axis (a zero axis stays still),
     /// fading to nothing when `fadeOut`. Ends exactly where it started, as does a kill with
-    /// completion. Draws from the game's Random. Shakes and punches on the same transform add
+    /// completion. Draws from the cosmetic stream (Random::Cosmetic), never the game's. Shakes and punches on the same transform add
     /// up while they overlap, around the position the first of them found; the last one to
     /// end puts it back there exactly. Other writes to the position meanwhile are overridden.
     static Tween ShakePosition(Transform& t, float duration, Vector3 strength, int vibrato = 10,

@@ -151,26 +151,26 @@ std::vector<Vector3> ShakeTween::MakeWaypoints() {
     for (int i = 1; i < n; ++i) {
         if (i == 1) {
             if (count == 3) {
-                dir = Random::OnUnitSphere();
+                dir = Random::Cosmetic().OnUnitSphere();
             } else if (count == 2) {
-                const float a = Random::Range(0.0f, 360.0f) * Mathf::Deg2Rad;
+                const float a = Random::Cosmetic().Range(0.0f, 360.0f) * Mathf::Deg2Rad;
                 dir[active[0]] = std::cos(a);
                 dir[active[1]] = std::sin(a);
             } else {
-                dir[active[0]] = Random::Value() < 0.5f ? -1.0f : 1.0f;
+                dir[active[0]] = Random::Cosmetic().Value() < 0.5f ? -1.0f : 1.0f;
             }
         } else {
             // Swing back across the rest position, turned by up to `randomness` degrees.
             const Vector3 back = -dir;
             if (count == 3) {
-                Vector3 axis = Vector3::Cross(back, Random::OnUnitSphere());
+                Vector3 axis = Vector3::Cross(back, Random::Cosmetic().OnUnitSphere());
                 if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(back, Vector3::Right());
                 if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(back, Vector3::Up());
-                dir = Quaternion::AngleAxis(Random::Range(0.0f, _randomness), axis) * back;
+                dir = Quaternion::AngleAxis(Random::Cosmetic().Range(0.0f, _randomness), axis) * back;
             } else if (count == 2) {
                 Vector3 axis;
                 axis[still] = 1.0f;
-                dir = Quaternion::AngleAxis(Random::Range(-_randomness, _randomness), axis) * back;
+                dir = Quaternion::AngleAxis(Random::Cosmetic().Range(-_randomness, _randomness), axis) * back;
             } else {
                 dir = back;
             }

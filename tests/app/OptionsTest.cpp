@@ -27,6 +27,7 @@ TEST(OptionsTest, EveryOptionWithAValueTakesItNextOrAfterAnEqualsSign) {
     } cases[] = {
         {{"--frames", "5"}, {"--frames=5"}},         {{"--seed", "9"}, {"--seed=9"}},
         {{"--levels", "3"}, {"--levels=3"}},         {{"--level", "4"}, {"--level=4"}},
+        {{"--gamepad", "3"}, {"--gamepad=3"}},
         {{"--data-dir", "d"}, {"--data-dir=d"}},     {{"--assets", "a"}, {"--assets=a"}},
         {{"--scene", "S"}, {"--scene=S"}},           {{"--input", "i.json"}, {"--input=i.json"}},
         {{"--record", "r.json"}, {"--record=r.json"}}, {{"--ads", "none"}, {"--ads=none"}},
@@ -43,6 +44,7 @@ TEST(OptionsTest, EveryOptionWithAValueTakesItNextOrAfterAnEqualsSign) {
         EXPECT_EQ(a->seed, b->seed);
         EXPECT_EQ(a->levels, b->levels);
         EXPECT_EQ(a->startLevel, b->startLevel);
+        EXPECT_EQ(a->startGamepad, b->startGamepad);
         EXPECT_EQ(a->dataDir, b->dataDir);
         EXPECT_EQ(a->assets, b->assets);
         EXPECT_EQ(a->scene, b->scene);
@@ -82,7 +84,7 @@ TEST(OptionsTest, BadFormsAreRefusedWithTheOptionNamed) {
 TEST(OptionsTest, TheHelpListsEveryOptionAndTheDataFolderVariable) {
     const std::string help = Options::Usage();
     for (const char* word : {"-h,", "--help", "--verbose", "--log", "MARIONETTE_DATA_DIR", "--frames=5", "--size",
-                             "--data-dir", "--headless", "--screenshot", "--level", "--levels", "--autoplay"})
+                             "--data-dir", "--headless", "--screenshot", "--level", "--levels", "--gamepad", "--autoplay"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

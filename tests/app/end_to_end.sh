@@ -28,6 +28,15 @@ fresh="$data/fresh"
 out=$("$game" --headless --frames 300 --data-dir "$fresh")
 grep -qx "state: Home" <<<"$out" && grep -qx "level: 1" <<<"$out" || fail "fresh start: $out"
 
+# --level and --gamepad: level 14 played with the third gamepad's rig, whose arrows exist.
+rig="$data/rig"
+echo '[{"frame": 5, "click": "Canvas/MenuHome/BonusMenu/NoThanks"}, {"frame": 100, "click": "Player/Gamepad3/Arrows/Down"}]' > "$data/rig.json"
+out=$("$game" --headless --ads none --data-dir "$rig" --level 14 --gamepad 3 --frames 120 --input "$data/rig.json" 2>&1)
+grep -qx "map: Map13" <<<"$out" && grep -qx "state: Playing" <<<"$out" || fail "--level 14 should play Map13: $out"
+grep -q "Gamepad3/Arrows/Down" <<<"$out" && fail "--gamepad 3 should bind the third gamepad's rig: $out"
+out=$("$game" --headless --ads none --data-dir "$rig-1" --level 14 --frames 120 --input "$data/rig.json" 2>&1)
+grep -q 'no active widget "Player/Gamepad3/Arrows/Down"' <<<"$out" || fail "without --gamepad, the first rig: $out"
+
 # Bad input: a clear message, a non-zero exit, and nothing written to the store.
 bad="$data/bad"
 echo '[{"frame": -1, "key": "X"}]' > "$data/bad.json"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "bonuses/BonusModule.h"
+#include "bonuses/SpikeBall.h"
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -58,6 +60,39 @@ TEST_F(AutoplayPlay, WinsEveryLevelInARowUsingEveryMechanism) {
     for (const std::string& m : used)
         EXPECT_NE(std::find(AllMechanisms().begin(), AllMechanisms().end(), m), AllMechanisms().end())
             << m << " is missing from the list of mechanisms";
+}
+
+// With the laser link on for good the bot wins the first ten levels (the far end of Map3 is
+// past the lock's reach: it walks its enemies nearer first); with the spike ball on for good it
+// wins them too, turning enemies into balls in every level but the first lesson.
+TEST_F(AutoplayPlay, WinsTenLevelsWithTheLaserLinkOrTheSpikeBallOnForGood) {
+    constexpr int LEVELS = 10;
+    for (const char* key : {"LaserLink", "SpikeBall"}) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        Start();
+        BonusModule::UnlockBonus(key, BonusModule::FULLY_UNLOCK);
+        AutoplayBot& bot = scene->Service<AutoplayBot>();
+        AutoplaySettings settings;
+        settings.levels = LEVELS;
+        settings.takeBonuses = false;
+        bot.Start(settings);
+        const auto* spikes = dynamic_cast<const SpikeBall*>(BonusModule::Find("SpikeBall"));
+        ASSERT_NE(spikes, nullptr);
+        std::set<int> levelsWithBalls;
+        for (int f = 0; f < LEVELS * 90 * 60 && !bot.finished(); ++f) {
+            Frame();
+            if (spikes->ball()) levelsWithBalls.insert(data().GetLevel());
+        }
+        ASSERT_TRUE(bot.finished());
+        for (const LevelResult& r : bot.results()) {
+            SCOPED_TRACE(AutoplayBot::Describe(r));
+            EXPECT_TRUE(r.won);
+            EXPECT_NE(std::find(r.bonuses.begin(), r.bonuses.end(), key), r.bonuses.end());
+        }
+        if (std::string(key) == "SpikeBall") EXPECT_GE(levelsWithBalls.size(), size_t(LEVELS - 1));
+    }
 }
 
 // A level not won in the time allowed is given up (back home, without advertisements) and
@@ -139,6 +174,35 @@ TEST_F(AutoplayAim, DragOntoAnEnemyTakesItAndLocksTheView) {
     DragOnto(fingers, bot_senses::AimPointOf(*enemy));
     EXPECT_EQ(player()->Target(), enemy);
     EXPECT_TRUE(player()->lookAtConstraint()->IsEnabled());
+}
+
+// The laser sits below the view's pivot, tilted a little up: locked on a far enemy's look point
+// it passes over its head. The bot's foresight of that agrees with the game, near, at the
+// edge of the lock's reach and past it.
+TEST_F(AutoplayAim, TheLockKeepsTheEnemiesForeseenAndLosesTheOthers) {
+    ASSERT_TRUE(PlayFirstStep());
+    BotFingers fingers(input());
+    Enemy* enemy = FirstEnemy();
+    ASSERT_NE(enemy, nullptr);
+    const Vector3 eye = player()->character()->transform().position();
+    const Vector3 ahead = bot_senses::Flat(enemy->transform().position() - eye).Normalized();
+    int kept = 0, lost = 0;
+    // About 34 m on, it passes just over the head; 37 m is past the laser's range.
+    for (float d : {6.0f, 12.0f, 20.0f, 26.0f, 31.0f, 33.0f, 34.5f, 35.5f, 37.0f}) {
+        SCOPED_TRACE(d);
+        if (player()->Target()) player()->LoseTarget();
+        Frame();
+        enemy->transform().SetPosition(Vector3(eye.x, enemy->transform().position().y, eye.z) + ahead * d);
+        DragOnto(fingers, bot_senses::AimPointOf(*enemy));
+        // Taken by the drag; once the drag ends the view locks on it.
+        const bool foreseen = BotFighter::LockDepth(*player(), *enemy) > 0;
+        Frame();
+        Frame();
+        EXPECT_EQ(player()->Target() == enemy, foreseen);
+        (foreseen ? kept : lost)++;
+    }
+    EXPECT_GE(kept, 5);
+    EXPECT_GE(lost, 2);
 }
 
 // ---- the gamepad --------------------------------------------------------------------------------

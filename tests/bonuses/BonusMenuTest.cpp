@@ -135,6 +135,28 @@ TEST_F(BonusOffer, AWatchedAdvertisementUnlocksTheEntryAndFadesNoThanksAwayThenP
     EXPECT_FALSE(MenuShown());
 }
 
+TEST_F(BonusOffer, ALevelLostAndSkippedAfterATakenOfferLeavesOnlyAFreshOffer) {
+    HomeAt(3);
+    ClickEntry(Entries().at(0));
+    ads().SkipToEnd();
+    Seconds(1);
+    Click(game().menuHome->bPlay->gameObject().PathFrom());
+    if (ads().IsVisible()) ads().Close();
+    Frame();
+    ASSERT_EQ(game().state(), Game::States::Playing);
+    // Lost, then skipped through an advertisement: both endings count the bonus down, so the
+    // next home screen offers again, and only the two new entries, none already taken.
+    game().SetState(Game::States::Lose);
+    game().SetState(Game::States::Win);
+    game().SetState(Game::States::Home);
+    Frame();
+    ASSERT_TRUE(MenuShown());
+    const auto entries = Entries();
+    EXPECT_EQ(entries.size(), 2u);
+    for (BonusButton* e : entries) EXPECT_TRUE(e->bActivate->interactable) << e->data->key;
+    EXPECT_TRUE(NoThanksShown());
+}
+
 TEST_F(BonusOffer, NoThanksStartsTheLevelAndComesBackSeenAtTheNextOffer) {
     HomeAt(3);
     Click(menu().bNoThanks->gameObject().PathFrom());

@@ -31,6 +31,36 @@ TEST_F(CamShakeTest, HeavyShakeStaysWithinItsStrengthInTheViewPlaneAndEndsOnTheB
     EXPECT_EQ(View().localPosition(), base);
 }
 
+TEST_F(CamShakeTest, ShortShakesRattleTenTimesOverTheirDurationNotOnceOutAndBack) {
+    struct Case {
+        const char* name;
+        void (Cam::*shake)();
+        float duration;
+    } cases[] = {{"mini", &Cam::CamShakeMini, 0.1f}, {"light", &Cam::CamShakeLight, 0.2f},
+                 {"heavy", &Cam::CamShakeHeavy, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector3 base = View().localPosition();
+        (cam->*c.shake)();
+        // Sampled finely: every turn of the path is a change of direction of the shake.
+        constexpr int SAMPLES = 200;
+        Vector3 last = base, lastStep;
+        int turns = 0;
+        for (int i = 0; i < SAMPLES; ++i) {
+            scene->RunFrame(c.duration / SAMPLES);
+            const Vector3 step = View().localPosition() - last;
+            if (step.SqrMagnitude() > 1e-12f && lastStep.SqrMagnitude() > 1e-12f &&
+                Vector3::Dot(step.Normalized(), lastStep.Normalized()) < 0.99f)
+                ++turns;
+            if (step.SqrMagnitude() > 1e-12f) lastStep = step;
+            last = View().localPosition();
+        }
+        EXPECT_GE(turns, Cam::SHAKE_VIBRATIONS - 2);
+        Frame(3);
+        EXPECT_EQ(View().localPosition(), base);
+    }
+}
+
 TEST_F(CamShakeTest, TwoOverlappingShakesEndWithTheCameraOnItsBase) {
     const Vector3 base = View().localPosition();
     cam->CamShake(0.5f, 0.5f);

@@ -45,6 +45,27 @@ TEST_F(MathRandom, SameSeedSameSequenceAndStateRestores) {
     EXPECT_EQ(std::vector<uint32_t>(first.begin() + 5, first.end()), rest);
 }
 
+TEST_F(MathRandom, CosmeticDrawsLeaveTheGameSequenceAloneAndRestartWithTheSeed) {
+    Random::Seed(7);
+    const std::vector<uint32_t> game = Draw(10);
+    std::vector<uint32_t> cosmetic;
+    for (int i = 0; i < 10; ++i) cosmetic.push_back(Random::Cosmetic().NextUInt());
+    EXPECT_NE(cosmetic, game) << "the two streams do not run in step";
+
+    // However many numbers an effect draws between them, the game's draws stay the same.
+    Random::Seed(7);
+    std::vector<uint32_t> mixed, cosmeticAgain;
+    for (int i = 0; i < 10; ++i) {
+        mixed.push_back(Random::NextUInt());
+        for (int k = 0; k < i; ++k) Random::Cosmetic().Range(0.0f, 1.0f);
+    }
+    EXPECT_EQ(mixed, game);
+    // A seed restarts the cosmetic stream too: a seeded run shakes the same way every time.
+    Random::Seed(7);
+    for (int i = 0; i < 10; ++i) cosmeticAgain.push_back(Random::Cosmetic().NextUInt());
+    EXPECT_EQ(cosmeticAgain, cosmetic);
+}
+
 TEST_F(MathRandom, FloatRangeStaysWithinAndIncludesBothBounds) {
     EXPECT_EQ(Random::Range(0.0f, 0.0f), 0.0f);
     EXPECT_EQ(Random::Range(5.0f, 5.0f), 5.0f);

@@ -39,10 +39,12 @@ protected:
 };
 
 TEST_F(RenderParticleTest, ABurstOfTwentyLivesItsLifetimeThenThePlayEnds) {
+    const Random::State game = Random::GetState();
     ParticleSystem* ps = Burst(20, 0.5f);
     EXPECT_TRUE(ps->isPlaying()) << "plays when it wakes";
     Run(DT);
     EXPECT_EQ(ps->particleCount(), 20u);
+    EXPECT_EQ(Random::GetState(), game) << "particles draw from the cosmetic stream only";
     Run(0.5f - 3 * DT);
     EXPECT_EQ(ps->particleCount(), 20u) << "alive two frames before their lifetime";
     Run(2 * DT);

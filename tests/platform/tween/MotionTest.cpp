@@ -160,6 +160,19 @@ TEST_F(TweenMotion, ShakeRepeatsWithTheSameSeed) {
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
 }
 
+TEST_F(TweenMotion, ShakesOfAnyVibratoLeaveTheGameRandomSequenceAlone) {
+    // A shake is only seen: how many directions it draws must not move what the game draws next.
+    for (int vibrato : {10, 100}) {
+        SCOPED_TRACE(vibrato);
+        Random::Seed(42);
+        const Random::State before = Random::GetState();
+        mover.SetLocalPosition(Vector3::Zero());
+        Tween::ShakePosition(mover, 0.5f, 1.0f, vibrato);
+        Run(0.6f);
+        EXPECT_EQ(Random::GetState(), before);
+    }
+}
+
 TEST_F(TweenMotion, PunchSwingsAndReturns) {
     mover.SetLocalScale(Vector3::One());
     Tween::PunchScale(mover, Vector3(0.5f, 0.5f, 0.5f), 0.5f, 4).SetEase(Ease::Linear);
