@@ -5,6 +5,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -30,14 +31,15 @@ void BlobShadow::OnCreate() {
     sprite->flat = true;
     sprite->color = Color(0, 0, 0, 0);
     _disc = sprite;
-    Show(false);  // placed on the first update
+    Show(false);  // placed when a frame is drawn
+    scene->Service<RenderWorld>().AddPreparation(*this, *this);
 }
 
 void BlobShadow::Show(bool on) {
     if (SpriteRenderer* d = _disc.Get(); d && d->gameObject().activeSelf() != on) d->gameObject().SetActive(on);
 }
 
-void BlobShadow::OnEnabled() { OnAfterUpdate(); }
+void BlobShadow::OnEnabled() { SettlePhysics(); }
 
 void BlobShadow::OnDisabled() { Show(false); }
 
@@ -46,7 +48,17 @@ void BlobShadow::OnDestroyed() {
         if (Scene* scene = d->gameObject().scene()) scene->Destroy(&d->gameObject());
 }
 
-void BlobShadow::OnAfterUpdate() {
+void BlobShadow::OnAfterUpdate() { SettlePhysics(); }
+
+void BlobShadow::SettlePhysics() {
+    // Colliders and bodies enabled since the last query join the physics world here, drawn
+    // frame or not: at the moments the ground ray of every shadow has always settled them
+    // (once a frame after the updates, and when the shadow is enabled). The order in which
+    // they join orders their contacts, and recorded plays rely on it.
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->SettleBindings();
+}
+
+void BlobShadow::PrepareDrawing() {
     SpriteRenderer* d = _disc.Get();
     if (!d) return;
     if (!gameObject().activeInHierarchy()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/QLBehaviour.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/scene/GameObject.h"
 
 namespace mn {
@@ -7,12 +8,12 @@ namespace mn {
 class SpriteRenderer;
 
 /// A soft dark disc on the ground under a character or a movable object, so a jump's height
-/// and a body's distance can be read. Each frame, after everything has moved, it looks
+/// and a body's distance can be read. Each drawn frame, after everything has moved, it looks
 /// straight down from the object for the ground and lies there, smaller and fainter the
-/// higher the object is; with no ground within `fadeHeight` it is not drawn. The disc is an
-/// object of its own beside the owner (so it stays level whatever the owner does) and goes
-/// with it.
-class BlobShadow : public QLBehaviour {
+/// higher the object is; with no ground within `fadeHeight` it is not drawn. Frames nobody
+/// draws (a headless run) cast no ray for it. The disc is an object of its own beside the
+/// owner (so it stays level whatever the owner does) and goes with it.
+class BlobShadow : public QLBehaviour, public DrawPreparation {
 public:
     /// Radius on the ground, in metres, when the object stands on it (times its scale).
     float radius = 0.45f;
@@ -22,16 +23,19 @@ public:
     float fadeHeight = 6;
 
     void OnCreate() override;
-    void OnEnabled() override;
     void OnDisabled() override;
+    void OnEnabled() override;
     void OnAfterUpdate() override;
     void OnDestroyed() override;
+    /// Lays the disc on the ground under the object, or hides it.
+    void PrepareDrawing() override;
 
     /// The disc, for tests; null before creation.
     SpriteRenderer* disc() const { return _disc.Get(); }
 
 private:
     void Show(bool on);
+    void SettlePhysics();
 
     Ref<SpriteRenderer> _disc;
 };

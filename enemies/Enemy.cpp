@@ -103,7 +103,7 @@ void Enemy::ResetLookAt() {
 
 bool Enemy::GroundCheck() {
     const Vector3 origin = transform().position() + Vector3::Up() * GROUND_RAY_LIFT;
-    _isGrounded = Physics::Raycast(origin, -transform().up(), GROUND_RAY_LENGTH, mask);
+    _isGrounded = Physics::Raycast(origin, -transform().up(), GROUND_RAY_LENGTH, mask, _ground);
     return _isGrounded;
 }
 

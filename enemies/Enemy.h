@@ -4,6 +4,7 @@
 #include "core/QLBehaviour.h"
 #include "enemies/IDestructible.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Routine.h"
@@ -143,6 +144,8 @@ protected:
     bool _canMove = true;
     bool _canJump = true;
     State _state = State::Normal;
+    /// The ground met by the last ground check, tried first by the next.
+    RayMemory _ground;
 
 private:
     void FindParts();

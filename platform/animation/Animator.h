@@ -147,6 +147,7 @@ private:
     std::vector<char> _animatedA, _animatedB;
     std::vector<Vector3> _valuesA, _valuesB;
     std::vector<Quaternion> _rotationsA, _rotationsB;
+    std::vector<Transform*> _targets;  // per pose, the bindings' targets
 };
 
 }  // namespace mn

@@ -72,8 +72,10 @@ void Animator::ApplyPose() {
     _rotationsA.resize(n);
     _rotationsB.resize(n);
     // Unanimated properties go back to their rest value; each layer then lays its pose on top.
-    for (Binding& b : _bindings) {
-        ResolveBinding(b);  // the first look-up records the rest value
+    _targets.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Binding& b = _bindings[i];
+        _targets[i] = ResolveBinding(b);  // the first look-up records the rest value
         b.value = b.rest;
         b.rotation = b.restRotation;
     }
@@ -100,8 +102,10 @@ void Animator::ApplyPose() {
             b.rotation = Quaternion::Slerp(fromRot, toRot, w);
         }
     }
-    for (Binding& b : _bindings) {
-        Transform* t = b.target.Get();
+    // Nothing above runs game code: the targets found at the start are still there.
+    for (size_t i = 0; i < n; ++i) {
+        const Binding& b = _bindings[i];
+        Transform* t = _targets[i];
         if (!t) continue;
         switch (b.property) {
             case CurveProperty::Position: t->SetLocalPosition(b.value); break;

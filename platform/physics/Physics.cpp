@@ -15,6 +15,12 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return w && w->Raycast(origin, direction, maxDistance, layerMask);
 }
 
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                      RayMemory& memory) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(origin, direction, maxDistance, layerMask, memory);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& centre, float radius, uint32_t layerMask) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->OverlapSphere(centre, radius, layerMask) : std::vector<Collider*>{};

@@ -16,6 +16,9 @@ public:
                         uint32_t layerMask = Layers::ALL);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                         uint32_t layerMask = Layers::ALL);
+    /// See PhysicsWorld::Raycast with a memory: the same answer, faster for a ray cast again.
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                        RayMemory& memory);
     /// Every collider touching the sphere, each once, triggers included.
     static std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, uint32_t layerMask = Layers::ALL);
     /// Same into `buffer`, at most `capacity`; returns the count written.

@@ -48,6 +48,18 @@ struct TriggerPair {
     uint8_t enterPending = 0;  // bit 0: a has not had its enter yet; bit 1: b
 };
 
+/// The objects in the backend that a layer mask lets a query find, as they were when the
+/// backend's objects and every object's layer were last as they are now.
+struct LayerCandidates {
+    /// Beyond this many, a query does not look at them one by one.
+    static constexpr size_t MOST = 32;
+    uint32_t mask = 0;
+    uint64_t layerChanges = ~uint64_t(0);
+    uint64_t backendVersion = ~uint64_t(0);
+    bool many = false;
+    std::vector<const btCollisionObject*> objects;
+};
+
 inline uint64_t PairKey(ObjectId a, ObjectId b) {
     const uint32_t lo = std::min(a.index, b.index), hi = std::max(a.index, b.index);
     return (uint64_t(lo) << 32) | hi;
@@ -58,7 +70,18 @@ inline uint64_t PairKey(ObjectId a, ObjectId b) {
 struct PhysicsWorld::Backend {
     Backend();
 
-    btDefaultCollisionConfiguration config;
+    /// Room made at once for contact manifolds and pair algorithms; more come from the heap.
+    /// The backend's own default (4096 each) lays out 4.5 MB that a level never fills.
+    static constexpr int POOLED_MANIFOLDS = 1024;
+    static constexpr int POOLED_ALGORITHMS = 1024;
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = POOLED_MANIFOLDS;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = POOLED_ALGORITHMS;
+        return info;
+    }
+
+    btDefaultCollisionConfiguration config{Pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -75,6 +98,8 @@ struct PhysicsWorld::Backend {
     std::unordered_map<uint64_t, detail::TriggerPair> triggers;
     std::vector<detail::ContactEvent> events;
     std::vector<detail::ContactEvent> delivering;
+    // The objects each recent query mask lets through (a few masks).
+    std::vector<detail::LayerCandidates> candidates;
     // Results of a query before they are turned into colliders: object and child index.
     std::vector<std::pair<const btCollisionObject*, int>> found;
 };

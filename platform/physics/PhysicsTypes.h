@@ -6,6 +6,7 @@
 #include <span>
 
 #include "platform/math/Vector3.h"
+#include "platform/scene/Ref.h"
 
 namespace mn {
 
@@ -44,6 +45,13 @@ struct ContactPoint {
     Vector3 normal;
     /// Distance between the surfaces: negative when they overlap.
     float separation = 0;
+};
+
+/// What a ray cast again and again from a place that moves a little each time (a body looking
+/// for the ground under it) keeps between casts: the collider it met last. See
+/// PhysicsWorld::Raycast with a memory.
+struct RayMemory {
+    Ref<Collider> lastHit;
 };
 
 /// What OnCollisionEnter receives: the other side and where the two touched. The pointers are

@@ -189,6 +189,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
         if (c->_owner == &b) {
             c->_owner = nullptr;
             c->_tag.owner = nullptr;
+            ++_backendVersion;
             MarkDirty(*c);
         }
     b._body.reset();
@@ -348,6 +349,7 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* owner) {
     object->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
     c._layerSeen = c.gameObject().layer;
     _bt->world.addCollisionObject(object.get(), GroupOf(c._layerSeen), static_cast<int>(_matrix.MaskOf(c._layerSeen)));
+    ++_backendVersion;
     c._object = std::move(object);
     c._owner = owner;
     c._standaloneSlot = static_cast<int>(_standalone.size());
@@ -356,6 +358,7 @@ void PhysicsWorld::MakeStandalone(Collider& c, Rigidbody* owner) {
 
 void PhysicsWorld::DropStandalone(Collider& c) {
     _bt->world.removeCollisionObject(c._object.get());
+    ++_backendVersion;
     c._object.reset();
     Collider* last = _standalone.back();
     _standalone[static_cast<size_t>(c._standaloneSlot)] = last;
@@ -369,17 +372,20 @@ void PhysicsWorld::Readd(Collider& c) {
     c._layerSeen = c.gameObject().layer;
     _bt->world.removeCollisionObject(c._object.get());
     _bt->world.addCollisionObject(c._object.get(), GroupOf(c._layerSeen), static_cast<int>(_matrix.MaskOf(c._layerSeen)));
+    ++_backendVersion;
 }
 
 void PhysicsWorld::AddToBackend(Rigidbody& b) {
     b._layerSeen = b.gameObject().layer;
     _bt->world.addRigidBody(b._body.get(), GroupOf(b._layerSeen), static_cast<int>(_matrix.MaskOf(b._layerSeen)));
+    ++_backendVersion;
     b._inWorld = true;
     if (!_joints.empty()) _jointsDirty = true;
 }
 
 void PhysicsWorld::RemoveFromBackend(Rigidbody& b) {
     _bt->world.removeRigidBody(b._body.get());
+    ++_backendVersion;
     b._inWorld = false;
 }
 

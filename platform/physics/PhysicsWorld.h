@@ -52,11 +52,22 @@ public:
                  uint32_t layerMask = Layers::ALL);
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                  uint32_t layerMask = Layers::ALL);
+    /// Whether the ray hits anything, as the cast above answers, found faster when the ray
+    /// still meets the collider it met the last time with the same `memory`: that collider is
+    /// tried alone first (a hit on it is a hit, whatever lies in front of it), and the whole
+    /// world only when it misses.
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                 RayMemory& memory);
     /// Every collider on a layer in `layerMask` touching the sphere, each once.
     std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, uint32_t layerMask = Layers::ALL);
     /// Same, into `buffer`: returns how many were written, at most `capacity`.
     int OverlapSphereNonAlloc(const Vector3& centre, float radius, Collider** buffer, int capacity,
                               uint32_t layerMask = Layers::ALL);
+
+    /// Binds the colliders and bodies enabled or changed since the last query or step, as
+    /// every query does first. The order in which they join the backend orders their
+    /// contacts; this settles them at a chosen moment without a query.
+    void SettleBindings() { Flush(); }
 
     /// Queries see bodies and colliders where the last fixed step left them (bindings of
     /// colliders enabled since are settled at once). This pushes transforms moved since then,
@@ -128,6 +139,9 @@ private:
     // Queries (PhysicsQueries.cpp).
     template <class Sink>
     void Overlap(const Vector3& centre, float radius, uint32_t layerMask, Sink&& sink);
+    /// Surely nothing for the query sphere as placed now: no object the mask lets through has
+    /// its broadphase box near the sphere's.
+    bool NoneOnLayersNear(uint32_t layerMask);
 
     // Contacts (PhysicsContacts.cpp).
     void GatherCollisions();
@@ -161,6 +175,7 @@ private:
     int _triggerCount = 0;
     uint32_t _step = 0;
     uint32_t _queryStamp = 0;
+    uint64_t _backendVersion = 0;  // counts objects joining or leaving the backend
 };
 
 }  // namespace mn

@@ -93,6 +93,25 @@ void RenderWorld::Add(LineRenderer& l) { Join(_lines, l); }
 void RenderWorld::Add(SpriteRenderer& s) { Join(_sprites, s); }
 void RenderWorld::Add(ParticleSystem& p) { Join(_particles, p); }
 
+void RenderWorld::AddPreparation(const Component& owner, DrawPreparation& preparation) {
+    for (const auto& [id, p] : _preparations)
+        if (id == owner.Id() && p == &preparation) return;
+    _preparations.emplace_back(owner.Id(), &preparation);
+}
+
+void RenderWorld::PrepareDrawing() {
+    // A preparation may add others (they wait for the next drawn frame) or end its owner.
+    const size_t count = _preparations.size();
+    size_t gone = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const auto [id, preparation] = _preparations[i];
+        auto* owner = static_cast<Component*>(Object::Find(id));
+        if (!owner) ++gone;
+        else if (Drawn(*owner)) preparation->PrepareDrawing();
+    }
+    if (gone > 0) std::erase_if(_preparations, [](const auto& p) { return Object::Find(p.first) == nullptr; });
+}
+
 void RenderWorld::SetRenderer(std::shared_ptr<Renderer> renderer) {
     _renderer = renderer ? std::move(renderer) : std::make_shared<NullRenderer>(NullRenderer::Mode::Quiet);
 }
@@ -224,6 +243,7 @@ void RenderWorld::Render() {
         NoteCamera(ActiveCamera() != nullptr);
         return;
     }
+    PrepareDrawing();
     const RenderFrame frame = BuildFrame(_renderer->width(), _renderer->height());
     NoteCamera(frame.hasCamera);
     _renderer->Draw(frame);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/render/RenderFrame.h"
@@ -11,12 +12,24 @@
 namespace mn {
 
 class Camera;
+class Component;
 class Light;
 class RenderSettings;
 class MeshRenderer;
 class LineRenderer;
 class SpriteRenderer;
 class ParticleSystem;
+
+/// Placement that only a drawn picture needs (a shadow laid on the ground): the render
+/// world runs it in the render moment, just before it gathers a frame, and only when its
+/// renderer draws, so a scene that nobody looks at spends nothing on it.
+class DrawPreparation {
+public:
+    virtual void PrepareDrawing() = 0;
+
+protected:
+    ~DrawPreparation() = default;
+};
 
 /// The scene's cameras, lights and renderers, and the backend that draws them.
 /// `scene.Service<RenderWorld>()`; components join when they are created.
@@ -36,6 +49,9 @@ public:
     void Add(LineRenderer& line);
     void Add(SpriteRenderer& sprite);
     void Add(ParticleSystem& system);
+    /// `preparation` belongs to `owner`; it runs while the owner is alive, active and enabled,
+    /// in the order added.
+    void AddPreparation(const Component& owner, DrawPreparation& preparation);
 
     /// Replaces the backend; null goes back to a quiet NullRenderer. The renderer is shared so the
     /// program can keep it (and its GL context) alive across scenes.
@@ -62,10 +78,12 @@ private:
     static void Join(std::vector<ObjectId>& ids, const Object& o);
     /// Warns once when the scene has no camera to draw with.
     void NoteCamera(bool hasCamera);
+    void PrepareDrawing();
 
     std::shared_ptr<Renderer> _renderer;
     mutable std::vector<ObjectId> _cameras, _lights, _settings, _meshes, _lines, _sprites, _particles;
     std::vector<std::function<void(Renderer&)>> _overlays;
+    std::vector<std::pair<ObjectId, DrawPreparation*>> _preparations;
     bool _reportedNoCamera = false;
 };
 

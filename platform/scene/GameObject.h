@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Transform.h"
 
 namespace mn {
@@ -17,7 +18,7 @@ class GameObject : public Object {
 public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    LayerNumber layer = 0;
 
     ~GameObject() override;
 

@@ -21,4 +21,29 @@ public:
     static constexpr uint32_t ALL = 0xffffffffu;
 };
 
+/// An object's layer number. Reads as an int; every change of any object's layer is counted,
+/// so what is worked out from layers (which colliders a query may find) knows when it has to
+/// be worked out again.
+class LayerNumber {
+public:
+    constexpr LayerNumber(int layer = 0) : _layer(layer) {}
+    LayerNumber(const LayerNumber& other) = default;
+    LayerNumber& operator=(const LayerNumber& other) { return *this = other._layer; }
+    LayerNumber& operator=(int layer) {
+        if (layer != _layer) {
+            _layer = layer;
+            ++_changes;
+        }
+        return *this;
+    }
+    operator int() const { return _layer; }
+
+    /// Changes of layer made to any object so far.
+    static uint64_t changes() { return _changes; }
+
+private:
+    int _layer;
+    static inline uint64_t _changes = 0;
+};
+
 }  // namespace mn

@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/Assert.h"
 #include "platform/scene/GameObject.h"
@@ -34,17 +35,30 @@ void Transform::Refresh() const {
     _stale = false;
 }
 
+namespace {
+/// The same value to the bit (a zero's sign included): setting it again changes nothing, and
+/// the world placements below, computed from it, stay right.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (SameBits(_localPosition, p)) return;
     _localPosition = p;
     MarkStale();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    _localRotation = q.Normalized();
+    const Quaternion n = q.Normalized();
+    if (SameBits(_localRotation, n)) return;
+    _localRotation = n;
     MarkStale();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (SameBits(_localScale, s)) return;
     _localScale = s;
     MarkStale();
 }

@@ -171,7 +171,8 @@ UISprites::Shape UISprites::ShapeOf(const std::string& name) {
     return Rounded;
 }
 
-/// Every sprite's pixels, drawn once for the whole program (they never change).
+/// Every sprite's pixels, drawn when an atlas is built: the atlas keeps them, so they are not
+/// kept twice (an atlas is built when an interface is attached, and again only when it fills).
 struct UISprites::Pictures {
     struct Picture {
         Shape shape;
@@ -180,10 +181,7 @@ struct UISprites::Pictures {
     };
     std::vector<Picture> all;
 
-    static const Pictures& Get() {
-        static const Pictures pictures = Draw();
-        return pictures;
-    }
+    static Pictures Draw();
 
 private:
     static void Add(Pictures& out, Shape shape, SpriteArt art, int w, int h, const std::vector<uint8_t>& alpha,
@@ -197,58 +195,58 @@ private:
         }
         out.all.push_back({shape, art, std::move(rgba)});
     }
-
-    static Pictures Draw() {
-        Pictures out;
-        for (int radius : RADII) {
-            // The shape sits one texel inside its square, so its outer edge fades out smoothly.
-            const int size = 2 * radius + 2;
-            const float half = float(size) * 0.5f - 1;
-            const auto centred = [size](float x, float y) { return P{x - size * 0.5f, y - size * 0.5f}; };
-            const auto shape = [half, radius](P p) { return RoundBox(p, half, half, float(radius - 1)); };
-            SpriteArt art;
-            art.fit = SpriteFit::NineSlice;
-            art.border = size / 2;
-            const std::vector<uint8_t> alpha = Rasterise(size, size, shape, centred, 1);
-            Add(out, Rounded, art, size, size, alpha);
-            // A tile: the tint, with a rim a shade darker.
-            const float rim = std::max(1.5f, float(radius) * 0.2f);
-            std::vector<uint8_t> shade(alpha.size());
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) {
-                    const float depth = -shape(centred(float(x) + 0.5f, float(y) + 0.5f));
-                    shade[size_t(y) * size + x] =
-                        uint8_t(std::lround((0.72f + 0.28f * std::clamp(depth - rim + 0.5f, 0.f, 1.f)) * 255));
-                }
-            Add(out, Tile, art, size, size, alpha, &shade);
-        }
-        const struct {
-            Shape kind;
-            float aspect;
-            float (*shape)(P);
-        } icons[] = {{Gamepad, 1.7f, GamepadShape}, {Padlock, 0.8f, PadlockShape}, {Ad, 1.55f, AdShape},
-                     {Link, 1, LinkShape},          {Bolt, 1, BoltShape},          {MeteorIcon, 1, MeteorShape},
-                     {Vortex, 1, VortexShape},      {Spikes, 1, SpikesShape},      {BearIcon, 1, BearShape},
-                     {HotdogIcon, 1, HotdogShape}};
-        for (const auto& icon : icons) {
-            const Shape kind = icon.kind;
-            const float aspect = icon.aspect;
-            for (int height : ICON_HEIGHTS) {
-                SpriteArt art;
-                art.fit = SpriteFit::Icon;
-                art.aspect = aspect;
-                const int width = int(std::lround(float(height) * aspect));
-                const float unit = 1.0f / float(height);
-                const auto toShape = [=](float x, float y) {
-                    return P{(x - width * 0.5f) * unit, (y - height * 0.5f) * unit};
-                };
-                const std::function<float(P)> shape = icon.shape;
-                Add(out, kind, art, width, height, Rasterise(width, height, shape, toShape, unit));
-            }
-        }
-        return out;
-    }
 };
+
+UISprites::Pictures UISprites::Pictures::Draw() {
+    Pictures out;
+    for (int radius : RADII) {
+        // The shape sits one texel inside its square, so its outer edge fades out smoothly.
+        const int size = 2 * radius + 2;
+        const float half = float(size) * 0.5f - 1;
+        const auto centred = [size](float x, float y) { return P{x - size * 0.5f, y - size * 0.5f}; };
+        const auto shape = [half, radius](P p) { return RoundBox(p, half, half, float(radius - 1)); };
+        SpriteArt art;
+        art.fit = SpriteFit::NineSlice;
+        art.border = size / 2;
+        const std::vector<uint8_t> alpha = Rasterise(size, size, shape, centred, 1);
+        Add(out, Rounded, art, size, size, alpha);
+        // A tile: the tint, with a rim a shade darker.
+        const float rim = std::max(1.5f, float(radius) * 0.2f);
+        std::vector<uint8_t> shade(alpha.size());
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const float depth = -shape(centred(float(x) + 0.5f, float(y) + 0.5f));
+                shade[size_t(y) * size + x] =
+                    uint8_t(std::lround((0.72f + 0.28f * std::clamp(depth - rim + 0.5f, 0.f, 1.f)) * 255));
+            }
+        Add(out, Tile, art, size, size, alpha, &shade);
+    }
+    const struct {
+        Shape kind;
+        float aspect;
+        float (*shape)(P);
+    } icons[] = {{Gamepad, 1.7f, GamepadShape}, {Padlock, 0.8f, PadlockShape}, {Ad, 1.55f, AdShape},
+                 {Link, 1, LinkShape},          {Bolt, 1, BoltShape},          {MeteorIcon, 1, MeteorShape},
+                 {Vortex, 1, VortexShape},      {Spikes, 1, SpikesShape},      {BearIcon, 1, BearShape},
+                 {HotdogIcon, 1, HotdogShape}};
+    for (const auto& icon : icons) {
+        const Shape kind = icon.kind;
+        const float aspect = icon.aspect;
+        for (int height : ICON_HEIGHTS) {
+            SpriteArt art;
+            art.fit = SpriteFit::Icon;
+            art.aspect = aspect;
+            const int width = int(std::lround(float(height) * aspect));
+            const float unit = 1.0f / float(height);
+            const auto toShape = [=](float x, float y) {
+                return P{(x - width * 0.5f) * unit, (y - height * 0.5f) * unit};
+            };
+            const std::function<float(P)> shape = icon.shape;
+            Add(out, kind, art, width, height, Rasterise(width, height, shape, toShape, unit));
+        }
+    }
+    return out;
+}
 
 bool UISprites::Build(UIAtlas& atlas) {
     for (auto& v : _art) v.clear();
@@ -261,7 +259,8 @@ bool UISprites::Build(UIAtlas& atlas) {
     ok = ok && !_plain.rect.empty();
 
     // In the order drawn, so each shape's variants line up with RADII or ICON_HEIGHTS.
-    for (const Pictures::Picture& p : Pictures::Get().all) {
+    const Pictures pictures = Pictures::Draw();
+    for (const Pictures::Picture& p : pictures.all) {
         SpriteArt art = p.art;
         art.rect = atlas.Allocate(p.art.rect.width, p.art.rect.height);
         ok = ok && !art.rect.empty();

@@ -4,6 +4,8 @@
 
 #include "core/BlobShadow.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/support/GameFixture.h"
 
@@ -15,7 +17,7 @@ class BlobShadowTest : public test::GameFixture {};
 TEST_F(BlobShadowTest, AnEnemysShadowLiesOnTheGroundFadesAsItRisesAndGoesWithIt) {
     Start();
     Click("Main/Canvas/MenuHome/Play");
-    Seconds(1);
+    Seconds(1 - DT);
     Enemy* enemy = nullptr;
     for (const auto& e : map()->currentStep()->enemies)
         if (e.Alive()) enemy = e.Get();
@@ -24,6 +26,12 @@ TEST_F(BlobShadowTest, AnEnemysShadowLiesOnTheGroundFadesAsItRisesAndGoesWithIt)
     ASSERT_NE(shadow, nullptr);
     SpriteRenderer* disc = shadow->disc();
     ASSERT_NE(disc, nullptr);
+    EXPECT_FALSE(disc->gameObject().activeInHierarchy()) << "nobody draws: no shadow is laid";
+
+    // A renderer that draws: the shadow is laid in the render moment of each frame (this one
+    // ends the first second of play).
+    scene->Service<RenderWorld>().SetRenderer(std::make_shared<NullRenderer>());
+    Frame();
     ASSERT_TRUE(disc->gameObject().activeInHierarchy());
     const Vector3 feet = enemy->transform().position();
     EXPECT_NEAR(disc->transform().position().y, feet.y, 0.1f) << "on the ground at the feet";

@@ -1,6 +1,7 @@
 // Queries: ray casts and sphere overlaps with layer masks, triggers included; the colliders'
 // own geometry (closest point, bounds).
 #include <algorithm>
+#include <random>
 
 #include "platform/base/Log.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
@@ -110,6 +111,68 @@ TEST_F(PhysicsQueryTest, RaycastNamesThePartOfABodyMadeOfSeveralColliders) {
     EXPECT_EQ(hit.collider, right);
 }
 
+TEST_F(PhysicsQueryTest, ARayWithAMemoryAnswersAsTheWholeWorldWhateverItRemembers) {
+    // Two grounds with a gap, a deck made of two boxes on a body, a wall on another layer.
+    BoxCollider* west = Box("west", {-6, -0.5f, 0}, 10);
+    west->SetSize({10, 1, 4});
+    BoxCollider* east = Box("east", {6, -0.5f, 0}, 10);
+    east->SetSize({10, 1, 4});
+    GameObject* deck = Object("deck", {0, -2, 8});
+    deck->layer = 10;
+    auto* near = Add<BoxCollider>(deck);
+    near->SetCenter({-2, 0, 0});
+    auto* far = Add<BoxCollider>(deck);
+    far->SetCenter({2, 0, 0});
+    Add<Rigidbody>(deck)->SetKinematic(true);
+    Box("wall", {0, 1, 0}, 11)->SetSize({1, 1, 40});
+    Steps(1);
+
+    RayMemory memory;
+    int checked = 0;
+    const auto same = [&](const Vector3& from, uint32_t mask, const char* what) {
+        const bool plain = Physics::Raycast(from, Vector3::Down(), 5, mask);
+        EXPECT_EQ(Physics::Raycast(from, Vector3::Down(), 5, mask, memory), plain) << what << " at " << from.x << ", " << from.z;
+        ++checked;
+    };
+    const uint32_t ground = Layers::MaskOf(10);
+    // Walking across both grounds, the gap and the edges, then over both halves of the deck.
+    for (float z : {1.9f, 2.0f, 2.01f})
+        for (float x = -13; x <= 13; x += 0.25f) same({x, 0.5f, z}, ground, "walk");
+    for (float x = -4; x <= 4; x += 0.25f) same({x, 0.5f, 8}, ground, "deck");
+    // Remembering a collider the ray no longer meets, or one that is now left out.
+    same({-6, 0.5f, 0}, ground, "west");
+    ASSERT_EQ(memory.lastHit.Get(), west);
+    same({6, 0.5f, 0}, ground, "moved to east");
+    EXPECT_EQ(memory.lastHit.Get(), east);
+    same({6, 0.5f, 0}, Layers::MaskOf(11), "east left out by the mask");
+    same({0, 2, 0}, Layers::MaskOf(11) | ground, "a wall in front");
+    memory.lastHit = east;
+    east->gameObject().layer = 0;
+    same({6, 0.5f, 0}, ground, "east's layer changed");
+    east->gameObject().layer = 10;
+    east->SetEnabled(false);
+    same({6, 0.5f, 0}, ground, "east disabled");
+    east->SetEnabled(true);
+    same({6, 0.5f, 0}, ground, "east enabled again");
+    east->transform().SetPosition({6, -20, 0});
+    Steps(1);
+    same({6, 0.5f, 0}, ground, "east moved away");
+    east->transform().SetPosition({6.01f, -0.5f, 0});  // back, its broadphase box now looser
+    Steps(1);
+    for (float x = -0.5f; x <= 11.5f; x += 0.125f) same({x, 0.5f, 2}, ground, "east moved back");
+    memory.lastHit = far;
+    same({-2, 0.5f, 8}, ground, "the other half of the deck");
+    deck->transform().SetPosition({0, -9, 8});
+    Steps(1);
+    same({-2, 0.5f, 8}, ground, "the deck went down");
+    memory.lastHit = west;
+    scene.Destroy(&west->gameObject());
+    same({-6, 0.5f, 0}, ground, "west being destroyed");
+    Steps(1);
+    same({-6, 0.5f, 0}, ground, "west gone");
+    EXPECT_GT(checked, 100);
+}
+
 TEST_F(PhysicsQueryTest, OverlapSphereFindsTriggersOncePerColliderOnLayersAsked) {
     BoxCollider* water = Box("water", {1, 0, 0}, 11, true);
     BoxCollider* enemy = Box("enemy", {-1, 0, 0}, 10);
@@ -131,6 +194,75 @@ TEST_F(PhysicsQueryTest, OverlapSphereFindsTriggersOncePerColliderOnLayersAsked)
     EXPECT_EQ(enemies.size(), 3u);
     EXPECT_EQ(std::count(enemies.begin(), enemies.end(), water), 0);
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.2f, Layers::MaskOf(3)).empty());
+}
+
+TEST_F(PhysicsQueryTest, ARemembersRayAnswersAsTheWholeWorldOverTurnedAndScaledBoxes) {
+    // Boxes of every size and slant, rays from all around them, many grazing an edge or a
+    // face or ending just short of one: remembering the box never changes the answer.
+    std::mt19937 random(7);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    int checked = 0, through = 0;
+    for (int b = 0; b < 200; ++b) {
+        BoxCollider* box = Box("box" + std::to_string(b), {uniform(-50, 50), uniform(-5, 5), uniform(-50, 50) + 200}, 10);
+        box->SetSize({uniform(0.05f, 30), uniform(0.05f, 3), uniform(0.05f, 30)});
+        box->transform().SetEulerAngles({uniform(-30, 30), uniform(0, 360), uniform(-30, 30)});
+        box->transform().SetLocalScale({uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)});
+        Steps(1);
+        const Vector3 centre = box->transform().position();
+        const Vector3 size = box->bounds().size();
+        for (int r = 0; r < 300; ++r) {
+            // Aimed at a point near the box's surface, from a few metres away.
+            const Vector3 target = centre + Vector3(uniform(-0.6f, 0.6f) * size.x, uniform(-0.6f, 0.6f) * size.y,
+                                                    uniform(-0.6f, 0.6f) * size.z);
+            const Vector3 from = target + Vector3(uniform(-3, 3), uniform(0.5f, 4), uniform(-3, 3));
+            const Vector3 direction = target - from;
+            const float length = direction.Magnitude() * uniform(0.8f, 2.0f);
+            const bool plain = Physics::Raycast(from, direction, length, Layers::MaskOf(10));
+            RayMemory memory;
+            memory.lastHit = box;
+            ASSERT_EQ(Physics::Raycast(from, direction, length, Layers::MaskOf(10), memory), plain)
+                << "box " << b << " ray " << r;
+            ++checked;
+            through += plain;
+        }
+        scene.DestroyImmediate(&box->gameObject());
+    }
+    EXPECT_GT(through, checked / 8) << "enough rays go through";
+    EXPECT_LT(through, checked * 7 / 8) << "enough rays miss";
+}
+
+TEST_F(PhysicsQueryTest, OverlapSphereSeesEveryChangeOfWhatItMayFind) {
+    // A query that finds nothing on its layers is answered from the few objects on them; each
+    // way those can change must show at once.
+    const uint32_t crates = Layers::MaskOf(10);
+    const auto found = [&](const Vector3& at) { return Physics::OverlapSphere(at, 1, crates).size(); };
+    BoxCollider* box = Box("box", {0, 0, 0}, 0);
+    EXPECT_EQ(found({0, 0, 0}), 0u) << "on another layer";
+    box->gameObject().layer = 10;
+    EXPECT_EQ(found({0, 0, 0}), 1u) << "moved onto the layer";
+    EXPECT_EQ(found({5, 0, 0}), 0u) << "out of reach";
+    box->transform().SetPosition({5, 0, 0});
+    Steps(1);
+    EXPECT_EQ(found({5, 0, 0}), 1u) << "moved into reach";
+    EXPECT_EQ(found({0, 0, 0}), 0u);
+    box->SetEnabled(false);
+    EXPECT_EQ(found({5, 0, 0}), 0u) << "disabled";
+    BoxCollider* second = Box("second", {0, 0, 0}, 10);
+    EXPECT_EQ(found({0, 0, 0}), 1u) << "a new one";
+    second->gameObject().layer = 0;
+    EXPECT_EQ(found({0, 0, 0}), 0u) << "moved off the layer";
+    // A body's layer counts for all its parts.
+    GameObject* cart = Object("cart", {0, 0, 10});
+    Add<BoxCollider>(cart);
+    Add<Rigidbody>(cart)->SetKinematic(true);
+    EXPECT_EQ(found({0, 0, 10}), 0u);
+    cart->layer = 10;
+    EXPECT_EQ(found({0, 0, 10}), 1u) << "a body moved onto the layer";
+    // Many on the layer: every one is still found.
+    for (int i = 0; i < 40; ++i) Box("crate" + std::to_string(i), {20.0f + 3 * i, 0, 0}, 10);
+    EXPECT_EQ(found({20 + 3 * 39, 0, 0}), 1u);
+    EXPECT_EQ(found({0, 0, 10}), 1u);
+    EXPECT_EQ(found({0, 0, -10}), 0u);
 }
 
 TEST_F(PhysicsQueryTest, OverlapSphereNonAllocStopsAtCapacity) {
