@@ -20,6 +20,7 @@
 #include "core/QLBehaviour.h"
 #include "core/Step.h"
 #include "enemies/Enemy.h"
+#include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/resources/Resources.h"
@@ -39,6 +40,7 @@ constexpr int GROUP = 50;
 void Group(benchmark::State& state, bool link) {
     SettingsStore::SetCurrent(SettingsStore::InMemory());
     SettingsStore::Current().SetInt("LEVEL1", 3);
+    Log::SetConsoleLevel(LogLevel::Warning);  // the game's information lines would bury the table
     Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
     Random::Seed(5);
     QLBehaviour::ClearRegistry();

@@ -23,6 +23,7 @@
 #include "core/QLBehaviour.h"
 #include "enemies/AIEnemy.h"
 #include "enemies/Enemy.h"
+#include "platform/base/Log.h"
 #include "platform/math/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSource.h"
@@ -105,6 +106,7 @@ std::vector<std::string> SoundNames() {
 void FullLevel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     SettingsStore::SetCurrent(SettingsStore::InMemory());
+    Log::SetConsoleLevel(LogLevel::Warning);  // the game's information lines would bury the table
     Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
     Random::Seed(5);
     QLBehaviour::ClearRegistry();
@@ -159,6 +161,7 @@ void FullLevel(benchmark::State& state) {
 
 void BareCrowd(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    Log::SetConsoleLevel(LogLevel::Warning);  // the game's information lines would bury the table
     Resources::SetRoot(MARIONETTE_SOURCE_ASSETS);
     Scene scene;
     // Map0's walkable boxes, as plain boxes: the same ground and navigation mesh.
