@@ -108,17 +108,25 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     uint32_t mask;
     std::vector<std::pair<const btCollisionObject*, int>>& found;
 };
+
+// The stretch of space a ray covers; false for a ray with no direction or no reach.
+bool RaySegment(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from, btVector3& to,
+                float& distance) {
+    const float length = direction.Magnitude();
+    if (length < 1e-6f || !(maxDistance > 0)) return false;
+    distance = std::min(maxDistance, MAX_RAY);
+    from = ToBt(origin);
+    to = ToBt(origin + direction / length * distance);
+    return true;
+}
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                            uint32_t layerMask) {
     Flush();
-    const float length = direction.Magnitude();
-    if (length < 1e-6f || !(maxDistance > 0)) return false;
-    const float distance = std::min(maxDistance, MAX_RAY);
-    const Vector3 unit = direction / length;
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + unit * distance);
+    btVector3 from, to;
+    float distance;
+    if (!RaySegment(origin, direction, maxDistance, from, to, distance)) return false;
     RayCallback cb(from, to, layerMask);
     _bt->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
@@ -139,12 +147,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                            RayMemory& memory) {
     Flush();
-    const float length = direction.Magnitude();
-    if (length < 1e-6f || !(maxDistance > 0)) return false;
-    const float distance = std::min(maxDistance, MAX_RAY);
-    const Vector3 unit = direction / length;
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + unit * distance);
+    btVector3 from, to;
+    float distance;
+    if (!RaySegment(origin, direction, maxDistance, from, to, distance)) return false;
     // The collider met last, alone, tested as the whole-world cast tests each object: its
     // broadphase box against the ray (the broadphase's own test), then its shape. If it is
     // hit, the whole-world cast has a hit too.
