@@ -34,14 +34,15 @@ TEST_F(CamShakeTest, HeavyShakeStaysWithinItsStrengthInTheViewPlaneAndEndsOnTheB
 TEST_F(CamShakeTest, ShortShakesRattleTenTimesOverTheirDurationNotOnceOutAndBack) {
     struct Case {
         const char* name;
-        void (Cam::*shake)();
+        void (*shake)(Cam&);
         float duration;
-    } cases[] = {{"mini", &Cam::CamShakeMini, 0.1f}, {"light", &Cam::CamShakeLight, 0.2f},
-                 {"heavy", &Cam::CamShakeHeavy, 0.5f}};
+    } cases[] = {{"mini", [](Cam& c) { c.CamShakeMini(); }, 0.1f},
+                 {"light", [](Cam& c) { c.CamShakeLight(); }, 0.2f},
+                 {"heavy", [](Cam& c) { c.CamShakeHeavy(); }, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Vector3 base = View().localPosition();
-        (cam->*c.shake)();
+        c.shake(*cam);
         // Sampled finely: every turn of the path is a change of direction of the shake.
         constexpr int SAMPLES = 200;
         Vector3 last = base, lastStep;
