@@ -17,10 +17,13 @@
 #include "enemies/TNT.h"
 #include "enemies/Water.h"
 #include "enemies/WeaponsHolder.h"
+#include "mechanisms/MovingObject.h"
 #include "platform/base/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "player/Activator.h"
@@ -44,6 +47,8 @@ constexpr float LEVER_REACH = 0.5f;
 constexpr float CRATE_REACH = 15;
 /// Whoever strikes within this many seconds is dealt with before any device.
 constexpr float DEVICE_SAFE = 2 * STRIKE_SOON;
+/// Seconds at most that the enemies of a step are let walk into a hazard switched on.
+constexpr float HAZARD_WAIT = 12;
 
 struct Box {
     Vector3 min, max;
@@ -97,6 +102,23 @@ float EarliestStrike(const Enemy& enemy, Vector3 rig) {
     return std::max(0.0f, gap) / std::max(1.0f, speed);
 }
 
+/// `p` is over the ground that `b` covers, within `margin`, whatever its height.
+bool OverBox(const Box& b, Vector3 p, float margin) {
+    return p.x >= b.min.x - margin && p.x <= b.max.x + margin && p.z >= b.min.z - margin && p.z <= b.max.z + margin;
+}
+
+/// The walk along `corners` from `from` passes over `b`.
+bool WalkCrosses(Vector3 from, const std::vector<Vector3>& corners, const Box& b) {
+    Vector3 a = from;
+    for (const Vector3& next : corners) {
+        const float length = Distance2D(a, next);
+        for (float t = 0; t <= length + 1e-3f; t += 0.25f)
+            if (OverBox(b, a + Flat(next - a) * (length > 1e-3f ? t / length : 0), BODY_RADIUS)) return true;
+        a = next;
+    }
+    return false;
+}
+
 /// Index of the step nearest to `p` on the ground: the step whose fight a device belongs to.
 int StepOf(const Map& map, Vector3 p) {
     int best = -1;
@@ -144,6 +166,8 @@ void BotMechanisms::BeginLevel() {
     Stop();
     _used.clear();
     _tried.clear();
+    _hazards.clear();
+    _waiting = false;
 }
 
 void BotMechanisms::Stop() {
@@ -168,9 +192,59 @@ void BotMechanisms::Done(const std::string& mechanism) {
                          : _task.button.Alive() ? &_task.button->gameObject()
                                                 : nullptr;
     if (device) _tried.emplace_back(device);
+    if (mechanism == "button" && _task.button.Alive()) NoteHazards(*_task.button, _step);
     if (!mechanism.empty()) Use(mechanism);
     else Note("give the device up");
     _task = Task{};
+}
+
+void BotMechanisms::NoteHazards(const Activator& button, int step) {
+    for (const PersistentCall& call : button.onActivate.persistentCalls) {
+        GameObject* target = call.target.Get();
+        MovingObject* mover = target ? target->GetComponent<MovingObject>() : nullptr;
+        GameObject* moved = mover && mover->infiniteMovement ? mover->objectToMove.Get() : nullptr;
+        if (!moved) continue;
+        for (Kill* k : moved->GetComponentsInChildren<Kill>(false))
+            if (k->gameObject().GetComponent<BoxCollider>()) {
+                _hazards.push_back(Hazard{mover, &k->gameObject(), step, _now});
+                Note(button.gameObject().name + " set " + k->gameObject().name + " going");
+            }
+    }
+}
+
+bool BotMechanisms::WaitForHazard(Map& map, Enemy& self, const std::vector<Enemy*>& others, Vector3 rig) {
+    Scene* scene = map.gameObject().scene();
+    NavigationWorld* world = scene ? scene->FindService<NavigationWorld>() : nullptr;
+    std::vector<Enemy*> free;
+    for (Enemy* e : others)
+        if (e->state() != Enemy::State::Controlled) free.push_back(e);
+    if (!world || free.empty()) return false;
+    const Vector3 c = self.transform().position();
+    std::vector<Vector3> corners;
+    for (const Hazard& h : _hazards) {
+        const GameObject* blade = h.blade.Get();
+        const BoxCollider* box = blade ? blade->GetComponent<BoxCollider>() : nullptr;
+        if (h.step != map.actualStep || !h.mover.Alive() || !h.mover->sequence.IsActive() || !box ||
+            _now - h.since > HAZARD_WAIT)
+            continue;
+        const Box b = BoxOf(*box);
+        if (OverBox(b, c, BODY_RADIUS + 0.5f)) continue;  // ours would be crushed too
+        // Every free enemy still has to cross it on its walk to the view, none strikes soon.
+        const bool all = std::all_of(free.begin(), free.end(), [&](const Enemy* e) {
+            const Vector3 p = e->transform().position();
+            if (EarliestStrike(*e, rig) < STRIKE_SOON) return false;
+            const NavMeshAgent* agent = e->gameObject().GetComponent<NavMeshAgent>();
+            const Vector3 goal = agent && agent->hasPath() ? agent->destination() : rig;
+            return world->CalculatePath(p, goal, corners) != NavPathStatus::Invalid && WalkCrosses(p, corners, b);
+        });
+        if (!all) continue;
+        if (!_waiting) Note("let them walk into " + blade->name);
+        _waiting = true;
+        _pad.Walk(_fingers, BotGamepad::Arrow::None);
+        return true;
+    }
+    _waiting = false;
+    return false;
 }
 
 bool BotMechanisms::Interact() {
@@ -396,6 +470,7 @@ bool BotMechanisms::Work(BotFighter& fighter, Map& map, Enemy& self) {
 bool BotMechanisms::Act(BotFighter& fighter, Player& player, Map& map, Enemy& self, const std::vector<Enemy*>& others,
                         float now) {
     _now = now;
+    _step = map.actualStep;
     const Character* rig = player.character();
     if (!rig) return false;
     const Vector3 r = rig->transform().position();
@@ -415,6 +490,7 @@ bool BotMechanisms::Act(BotFighter& fighter, Player& player, Map& map, Enemy& se
         return false;
     }
     if (_task.kind == Kind::None) {
+        if (WaitForHazard(map, self, others, r)) return true;
         if (soonest < DEVICE_SAFE) return false;
         // Hands full with something of the fight's own (an explosive): no device now.
         if (CarriedBy(map.gameObject(), self)) return false;

@@ -18,6 +18,7 @@ class Enemy;
 class Game;
 class GameObject;
 class Map;
+class MovingObject;
 class Player;
 
 /// Every mechanism of the game the bot knows how to use, by the name its level lines give:
@@ -89,6 +90,19 @@ private:
         Vector3 leaveTo;
         Vector3 lastCrate;
     };
+    /// A deadly block set moving for good by a device the bot used, in the way of the step's
+    /// enemies: they are let walk into it.
+    struct Hazard {
+        Ref<MovingObject> mover;
+        Ref<GameObject> blade;
+        int step = -1;
+        float since = 0;
+    };
+    /// Notes the deadly blocks that `button`'s wiring sets moving.
+    void NoteHazards(const Activator& button, int step);
+    /// True while the held enemy `self` should stand and let the free enemies walk into a
+    /// hazard switched on: each one's walk to the view still has to cross it.
+    bool WaitForHazard(Map& map, Enemy& self, const std::vector<Enemy*>& others, Vector3 rig);
     /// Picks the nearest device of the running step that `self` can use within `spare` seconds.
     bool ChooseTask(Map& map, Enemy& self, float spare, const bot_senses::GroundMap& grounds);
     bool Work(BotFighter& fighter, Map& map, Enemy& self);
@@ -104,7 +118,10 @@ private:
     /// Devices given up on or used, for this level.
     std::vector<Ref<GameObject>> _tried;
     std::vector<std::string> _used;
+    std::vector<Hazard> _hazards;
+    bool _waiting = false;
     float _now = 0;
+    int _step = -1;
     float _settleUntil = -1;
     Ref<Carriable> _carrying;
     bool _carryingExplosive = false;

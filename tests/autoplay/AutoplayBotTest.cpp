@@ -3,10 +3,15 @@
 #include "tests/autoplay/AutoplayFixture.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "bonuses/BonusModule.h"
 #include "bonuses/SpikeBall.h"
+#include "core/Step.h"
+#include "enemies/Kill.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/animation/LookAtConstraint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -93,6 +98,58 @@ TEST_F(AutoplayPlay, WinsTenLevelsWithTheLaserLinkOrTheSpikeBallOnForGood) {
         }
         if (std::string(key) == "SpikeBall") EXPECT_GE(levelsWithBalls.size(), size_t(LEVELS - 1));
     }
+}
+
+// Map13 opens on a corridor that a crusher pounds once a latching button beside its mouth is
+// stood on: the bot walks the enemy it holds onto the button, then holds it still while the
+// others walk under the crusher on their way to the view.
+TEST_F(AutoplayPlay, StandsAnEnemyOnTheCrusherButtonAndLetsTheOthersWalkUnderIt) {
+    SettingsStore::Current().SetInt("LEVEL1", 14);
+    SettingsStore::Current().SetInt("GAMEPADLEVEL1", 3);
+    Start();
+    AutoplayBot& bot = scene->Service<AutoplayBot>();
+    AutoplaySettings settings;
+    settings.levels = 1;
+    settings.takeBonuses = false;
+    bot.Start(settings);
+    // Where each enemy of the first step was last seen alive, and the ground the spikes cover.
+    std::map<std::string, Vector3> lastSeen;
+    std::set<std::string> gone;
+    Vector3 low(1e9f, 0, 1e9f), high(-1e9f, 0, -1e9f);
+    for (int f = 0; f < 90 * 60 && !bot.finished(); ++f) {
+        Frame();
+        Map* m = map();
+        if (!m || game().state() != Game::States::Playing || m->actualStep != 0 || m->steps.empty()) continue;
+        if (low.x > high.x)
+            for (Kill* k : m->gameObject().GetComponentsInChildren<Kill>(false))
+                if (k->gameObject().name == "Spikes")
+                    for (float x : {-0.5f, 0.5f})
+                        for (float z : {-0.5f, 0.5f}) {
+                            const Vector3 corner = k->transform().TransformPoint(Vector3(x, 0, z));
+                            low = Vector3::Min(low, corner);
+                            high = Vector3::Max(high, corner);
+                        }
+        std::set<std::string> living;
+        for (Enemy* e : bot_senses::LivingEnemies(*m->steps[0])) {
+            living.insert(e->gameObject().name);
+            lastSeen[e->gameObject().name] = e->transform().position();
+        }
+        for (const auto& [name, at] : lastSeen)
+            if (!living.count(name)) gone.insert(name);
+    }
+    ASSERT_EQ(bot.results().size(), 1u);
+    const LevelResult& r = bot.results()[0];
+    SCOPED_TRACE(AutoplayBot::Describe(r));
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.map, "Map13");
+    EXPECT_NE(std::find(r.used.begin(), r.used.end(), "button"), r.used.end());
+    ASSERT_LT(low.x, high.x) << "no spikes found";
+    int crushed = 0;
+    for (const std::string& name : gone) {
+        const Vector3 at = lastSeen[name];
+        if (at.x > low.x - 0.5f && at.x < high.x + 0.5f && at.z > low.z - 0.5f && at.z < high.z + 0.5f) ++crushed;
+    }
+    EXPECT_GE(crushed, 2) << gone.size() << " of the first step's enemies gone";
 }
 
 // A level not won in the time allowed is given up (back home, without advertisements) and
