@@ -77,7 +77,7 @@ level() {
 level level-11-crate-on-button-opens-door 11 450 --ads none --dev-keys --size 768x1024
 level level-12-two-way-lever-opens-trapdoors 12 615 --ads none --dev-keys
 level level-13-power-gamepad-1-meteors-on-a-crowd 13 580 --ads simulated
-level level-14-crusher-on-a-button 14 355 --ads none --size 768x1024
+level level-14-crusher-on-a-button 14 356 --ads none --size 768x1024
 level level-14-enemy-seated-in-turret 14 822 --ads none --dev-keys
 level level-15-power-gamepad-2-attraction 15 550 --ads simulated
 level level-17-power-gamepad-3-pulse-on-a-crowd 17 510 --ads simulated
