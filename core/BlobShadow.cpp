@@ -5,7 +5,6 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -39,23 +38,11 @@ void BlobShadow::Show(bool on) {
     if (SpriteRenderer* d = _disc.Get(); d && d->gameObject().activeSelf() != on) d->gameObject().SetActive(on);
 }
 
-void BlobShadow::OnEnabled() { SettlePhysics(); }
-
 void BlobShadow::OnDisabled() { Show(false); }
 
 void BlobShadow::OnDestroyed() {
     if (SpriteRenderer* d = _disc.Get())
         if (Scene* scene = d->gameObject().scene()) scene->Destroy(&d->gameObject());
-}
-
-void BlobShadow::OnAfterUpdate() { SettlePhysics(); }
-
-void BlobShadow::SettlePhysics() {
-    // Colliders and bodies enabled since the last query join the physics world here, drawn
-    // frame or not: at the moments the ground ray of every shadow has always settled them
-    // (once a frame after the updates, and when the shadow is enabled). The order in which
-    // they join orders their contacts, and recorded plays rely on it.
-    if (PhysicsWorld* world = PhysicsWorld::Current()) world->SettleBindings();
 }
 
 void BlobShadow::PrepareDrawing() {

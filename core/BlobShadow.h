@@ -24,8 +24,6 @@ public:
 
     void OnCreate() override;
     void OnDisabled() override;
-    void OnEnabled() override;
-    void OnAfterUpdate() override;
     void OnDestroyed() override;
     /// Lays the disc on the ground under the object, or hides it.
     void PrepareDrawing() override;
@@ -35,7 +33,6 @@ public:
 
 private:
     void Show(bool on);
-    void SettlePhysics();
 
     Ref<SpriteRenderer> _disc;
 };

@@ -64,11 +64,6 @@ public:
     int OverlapSphereNonAlloc(const Vector3& centre, float radius, Collider** buffer, int capacity,
                               uint32_t layerMask = Layers::ALL);
 
-    /// Binds the colliders and bodies enabled or changed since the last query or step, as
-    /// every query does first. The order in which they join the backend orders their
-    /// contacts; this settles them at a chosen moment without a query.
-    void SettleBindings() { Flush(); }
-
     /// Queries see bodies and colliders where the last fixed step left them (bindings of
     /// colliders enabled since are settled at once). This pushes transforms moved since then,
     /// for a query that must see them; it costs a pass over every body and collider.
